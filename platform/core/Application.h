@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ws {
+
+class Log;
+
+// Application services: quit, identity, platform and opening web addresses.
+class Application {
+ public:
+  explicit Application(Log& log) : log_(log) {}
+
+  void Quit(int exitCode = 0);
+  bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
+
+  std::string bundleIdentifier = "com.worksite.construction";
+  std::string productName = "Worksite";
+  std::string platform = "LinuxPlayer";
+  bool isDebugBuild = false;
+  // Seconds of inactivity before the screen may sleep; negative: never.
+  int sleepTimeout = -2;
+
+  // Opens an http or https address in the system browser; refuses anything
+  // else. Headless runs only record the request.
+  bool OpenURL(std::string_view url);
+  void SetHeadless(bool on) { headless_ = on; }
+  bool headless() const { return headless_; }
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  static bool IsWebAddress(std::string_view url);
+
+ private:
+  Log& log_;
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+  bool headless_ = true;
+  std::vector<std::string> openedUrls_;
+};
+
+}  // namespace ws

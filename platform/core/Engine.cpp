@@ -1,0 +1,331 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/CloneMap.h"
+
+namespace ws {
+
+Engine::Engine()
+    : keptScene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)),
+      activeScene_(std::make_unique<Scene>("Untitled", -1)) {}
+
+Engine::~Engine() {
+  // Components go first, while the subsystems they unregister from still exist.
+  UnloadScene(*activeScene_);
+  UnloadScene(*keptScene_);
+  routines_.StopAll();
+  while (!subsystems_.empty()) subsystems_.pop_back();
+}
+
+void Engine::InsertSubsystem(std::unique_ptr<EngineSubsystem> s) {
+  const int p = s->priority();
+  auto it = std::upper_bound(subsystems_.begin(), subsystems_.end(), p,
+                             [](int value, const std::unique_ptr<EngineSubsystem>& e) { return value < e->priority(); });
+  subsystems_.insert(it, std::move(s));
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+  Scene& scene = parent ? parent->gameObject().scene() : *activeScene_;
+  scene.objects_.push_back(std::make_unique<GameObject>(*this, scene, std::move(name)));
+  GameObject& obj = *scene.objects_.back();
+  if (parent) obj.transform().SetParent(parent, false);
+  return obj;
+}
+
+void Engine::Register(Component& c) { components_.push_back(&c); }
+
+void Engine::AwakeOrDefer(Component& c) {
+  if (c.awoken_ && !c.enabled_) return;
+  if (deferDepth_ > 0) {
+    if (std::find(deferredAwake_.begin(), deferredAwake_.end(), &c) == deferredAwake_.end())
+      deferredAwake_.push_back(&c);
+    return;
+  }
+  ActivateComponent(c);
+}
+
+void Engine::ActivateComponent(Component& c) {
+  if (c.destroyed_ || !c.owner_->activeInHierarchy()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) c.OnEnable();
+}
+
+void Engine::DeactivateComponent(Component& c) {
+  routines_.StopOwner(&c);
+  if (c.awoken_ && c.enabled_) c.OnDisable();
+}
+
+void Engine::Destroy(GameObject& object) {
+  if (object.destroyRequested_) return;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroyRequested_ = true;
+    for (int i = 0; i < o->transform().childCount(); ++i) stack.push_back(&o->transform().GetChild(i)->gameObject());
+  }
+  pendingDestroy_.emplace_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+  pendingComponentDestroy_.emplace_back(&component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject& root = object.transform().root().gameObject();
+  if (&root.scene() == keptScene_.get()) return;
+  MoveToScene(root, *keptScene_);
+}
+
+std::unique_ptr<GameObject> Engine::TakeFromScene(GameObject& object) {
+  auto& list = object.scene_->objects_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+  if (it == list.end()) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  list.erase(it);
+  return owned;
+}
+
+void Engine::MoveToScene(GameObject& object, Scene& scene) {
+  std::unique_ptr<GameObject> owned = TakeFromScene(object);
+  if (!owned) return;
+  owned->scene_ = &scene;
+  scene.objects_.push_back(std::move(owned));
+  for (int i = 0; i < object.transform().childCount(); ++i)
+    MoveToScene(object.transform().GetChild(i)->gameObject(), scene);
+}
+
+GameObject* Engine::Find(std::string_view name, bool includeInactive) const {
+  for (const Scene* s : {activeScene_.get(), keptScene_.get()})
+    for (auto& o : s->objects_)
+      if (o->name == name && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy())) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindAll(std::string_view name, bool includeInactive) const {
+  std::vector<GameObject*> out;
+  for (const Scene* s : {activeScene_.get(), keptScene_.get()})
+    for (auto& o : s->objects_)
+      if (o->name == name && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
+        out.push_back(o.get());
+  return out;
+}
+
+GameObject& Engine::CloneTree(const GameObject& src, Transform* parent, CloneMap& map,
+                              std::vector<std::pair<const Component*, Component*>>& pairs) {
+  GameObject& copy = CreateObject(src.name, nullptr);
+  copy.tag = src.tag;
+  copy.activeSelf_ = src.activeSelf_;
+  if (parent) copy.transform().SetParent(parent, false);
+  const Transform& st = src.transform();
+  copy.transform().CopyLocalPose(st);
+  copy.RefreshActive();
+  map.Add(src, copy);
+  for (auto& c : src.components_) {
+    if (c->destroyed_) continue;
+    std::unique_ptr<Component> cc = c->Clone();
+    if (!cc) {
+      log_.Write("Instantiate: " + c->typeName() + " cannot be copied and was left out");
+      continue;
+    }
+    Component& added = copy.AddComponentCopy(std::move(cc));
+    map.Add(*c, added);
+    pairs.emplace_back(c.get(), &added);
+  }
+  for (int i = 0; i < st.childCount(); ++i) CloneTree(st.GetChild(i)->gameObject(), &copy.transform(), map, pairs);
+  return copy;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  ++deferDepth_;
+  GameObject& copy = CloneTree(original, parent, map, pairs);
+  if (!parent) {
+    copy.transform().SetPosition(original.transform().position());
+    copy.transform().SetRotation(original.transform().rotation());
+  }
+  for (auto& [from, to] : pairs) to->RemapReferences(map);
+  --deferDepth_;
+  if (deferDepth_ == 0) {
+    std::vector<Component*> awake;
+    awake.swap(deferredAwake_);
+    for (Component* c : awake) ActivateComponent(*c);
+  }
+  return copy;
+}
+
+void Engine::StartPending() {
+  // Index loop: Start may add components, which start in the same pass.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c || c->started_ || c->destroyed_ || !c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Engine::RunFrame(double unscaledDt) {
+  inFrame_ = true;
+  time_.frameCount++;
+  time_.unscaledDeltaTime = static_cast<float>(unscaledDt);
+  time_.deltaTime = static_cast<float>(unscaledDt * time_.timeScale);
+  time_.unscaledTime += unscaledDt;
+  time_.time += time_.deltaTime;
+
+  // 1. Input
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame(*this);
+
+  // 2. Fixed steps
+  StartPending();
+  if (time_.timeScale > 0.0f) {
+    const double step = time_.fixedDeltaTime;
+    time_.fixedAccumulator += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedAccumulator + 1e-7 >= step && steps < time_.maxFixedStepsPerFrame) {
+      const size_t n = components_.size();
+      for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy()) c->FixedUpdate();
+      }
+      for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, time_.fixedDeltaTime);
+      time_.fixedAccumulator -= step;
+      time_.fixedTime += step;
+      time_.fixedStepCount++;
+      ++steps;
+    }
+    // A stalled frame drops the steps it could not make instead of catching up forever.
+    if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator >= step)
+      time_.fixedAccumulator = std::fmod(time_.fixedAccumulator, step);
+  }
+
+  // 3. Start and Update
+  StartPending();
+  {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy()) c->Update();
+    }
+  }
+
+  // 4. Delayed calls, routines, tweens
+  if (time_.timeScale > 0.0f) {
+    invoker_.Advance();
+    routines_.Advance();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AdvanceScaled(*this, time_.deltaTime);
+  }
+
+  // 5. Destroyed objects, scene load
+  ProcessDestroyed();
+  ProcessSceneLoad();
+
+  // 6. Render
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(*this);
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame(*this);
+  inFrame_ = false;
+}
+
+void Engine::RunFrames(int count, double unscaledDt) {
+  for (int i = 0; i < count && !application_.quitRequested(); ++i) RunFrame(unscaledDt);
+}
+
+void Engine::RunFor(double seconds, double unscaledDt) {
+  const auto frames = static_cast<int>(std::llround(seconds / unscaledDt));
+  RunFrames(frames, unscaledDt);
+}
+
+void Engine::RunUntil(const std::function<bool()>& done, double maxSeconds, double unscaledDt) {
+  const double end = time_.unscaledTime + maxSeconds;
+  while (!done() && time_.unscaledTime < end && !application_.quitRequested()) RunFrame(unscaledDt);
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  if (c.awoken_ && c.enabled_ && c.owner_->activeInHierarchy()) c.OnDisable();
+  if (c.awoken_) c.OnDestroy();
+  c.destroyed_ = true;
+  routines_.StopOwner(&c);
+  invoker_.CancelAll(&c);
+  auto it = std::find(components_.begin(), components_.end(), &c);
+  if (it != components_.end()) *it = nullptr;
+  componentsDirty_ = true;
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  // Children first, so a parent's OnDestroy still finds its own state intact.
+  while (object.transform().childCount() > 0) DestroyNow(object.transform().GetChild(object.transform().childCount() - 1)->gameObject());
+  for (size_t i = object.components_.size(); i-- > 0;) DestroyComponentNow(*object.components_[i]);
+  object.transform().DetachFromParent();
+  std::unique_ptr<GameObject> owned = TakeFromScene(object);
+  // `owned` goes out of scope here: the life token expires and Refs read empty.
+}
+
+void Engine::ProcessDestroyed() {
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(pendingDestroy_);
+    for (auto& r : objects)
+      if (GameObject* o = r.get()) DestroyNow(*o);
+    std::vector<Ref<Component>> comps;
+    comps.swap(pendingComponentDestroy_);
+    for (auto& r : comps)
+      if (Component* c = r.get()) {
+        GameObject& owner = c->gameObject();
+        DestroyComponentNow(*c);
+        auto& list = owner.components_;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+      }
+  }
+  if (componentsDirty_) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsDirty_ = false;
+  }
+}
+
+void Engine::UnloadScene(Scene& scene) {
+  while (!scene.objects_.empty()) {
+    GameObject& root = scene.objects_.back()->transform().root().gameObject();
+    DestroyNow(root);
+  }
+  ProcessDestroyed();
+}
+
+void Engine::BuildScene(const SceneEntry& entry) {
+  UnloadScene(*activeScene_);
+  activeScene_ = std::make_unique<Scene>(entry.name, entry.buildIndex);
+  ++deferDepth_;
+  entry.build(*this, *activeScene_);
+  --deferDepth_;
+  std::vector<Component*> awake;
+  awake.swap(deferredAwake_);
+  for (Component* c : awake) ActivateComponent(*c);
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnSceneLoaded(*this);
+}
+
+void Engine::ProcessSceneLoad() {
+  if (!sceneManager_.pending_) return;
+  const SceneEntry* entry = sceneManager_.pendingIndex_ ? sceneManager_.Get(*sceneManager_.pendingIndex_)
+                                                        : sceneManager_.Get(*sceneManager_.pending_);
+  const std::string requested = sceneManager_.pendingIndex_ ? std::to_string(*sceneManager_.pendingIndex_)
+                                                            : *sceneManager_.pending_;
+  sceneManager_.pending_.reset();
+  sceneManager_.pendingIndex_.reset();
+  if (!entry) {
+    log_.Write("Scene '" + requested + "' couldn't be loaded because it has not been added to the build settings");
+    return;
+  }
+  BuildScene(*entry);
+}
+
+void Engine::LoadSceneNow(std::string_view name) {
+  sceneManager_.LoadScene(name);
+  ProcessSceneLoad();
+}
+
+}  // namespace ws

@@ -1,0 +1,152 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/EngineSubsystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Invoker.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace ws {
+
+// One running game: the frame loop, the loaded scene and the kept objects,
+// time, log, routines, delayed calls and the subsystems (input, physics, ...).
+// Nothing here is global, so tests can run engines one after another.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Log& log() { return log_; }
+  Application& application() { return application_; }
+  SceneManager& sceneManager() { return sceneManager_; }
+  RoutineScheduler& routines() { return routines_; }
+  Invoker& invoker() { return invoker_; }
+
+  // The scene objects are created in: the loaded scene (or the one being built).
+  Scene& activeScene() { return *activeScene_; }
+  Scene& keptScene() { return *keptScene_; }
+
+  // Subsystems: one per type, made on first use when default-constructible
+  // from the engine.
+  template <class T>
+  T& GetSubsystem() {
+    if (T* s = FindSubsystem<T>()) return *s;
+    return AddSubsystem<T>(std::make_unique<T>(*this));
+  }
+  template <class T>
+  T* FindSubsystem() const {
+    auto it = subsystemsByType_.find(std::type_index(typeid(T)));
+    return it == subsystemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  T& AddSubsystem(std::unique_ptr<T> s) {
+    T& ref = *s;
+    subsystemsByType_[std::type_index(typeid(T))] = s.get();
+    InsertSubsystem(std::move(s));
+    return ref;
+  }
+  // Registers an existing subsystem under an interface type as well.
+  template <class Interface>
+  void ProvideAs(Interface& s) {
+    subsystemsByType_[std::type_index(typeid(Interface))] = &s;
+  }
+
+  // Objects
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Deep copy of `original` and its descendants; references inside the copied
+  // tree are remapped into the copy.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  // Removes the object and its descendants at the end of the frame.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Lookups across the loaded scene and the kept objects, in creation order.
+  GameObject* Find(std::string_view name, bool includeInactive = false) const;
+  std::vector<GameObject*> FindAll(std::string_view name, bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+
+  // Scenes. Loading happens at the end of the current frame.
+  void LoadScene(std::string_view name) { sceneManager_.LoadScene(name); }
+  void LoadScene(int buildIndex) { sceneManager_.LoadScene(buildIndex); }
+  // Loads at once; for start-up and tests (never from inside a frame).
+  void LoadSceneNow(std::string_view name);
+
+  // The frame loop: one frame of `unscaledDt` seconds.
+  void RunFrame(double unscaledDt);
+  // Convenience for tests and headless runs.
+  void RunFrames(int count, double unscaledDt = 1.0 / 60.0);
+  void RunFor(double seconds, double unscaledDt = 1.0 / 60.0);
+  void RunUntil(const std::function<bool()>& done, double maxSeconds, double unscaledDt = 1.0 / 60.0);
+  bool inFrame() const { return inFrame_; }
+
+  // Every live component, for subsystems that iterate (entries may be null).
+  const std::vector<Component*>& components() const { return components_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void InsertSubsystem(std::unique_ptr<EngineSubsystem> s);
+  void Register(Component& c);
+  void AwakeOrDefer(Component& c);
+  void ActivateComponent(Component& c);
+  void DeactivateComponent(Component& c);
+  void StartPending();
+  void ProcessDestroyed();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
+  void ProcessSceneLoad();
+  void BuildScene(const SceneEntry& entry);
+  void UnloadScene(Scene& scene);
+  void MoveToScene(GameObject& object, Scene& scene);
+  std::unique_ptr<GameObject> TakeFromScene(GameObject& object);
+  GameObject& CloneTree(const GameObject& src, Transform* parent, CloneMap& map,
+                        std::vector<std::pair<const Component*, Component*>>& pairs);
+
+  Time time_;
+  Log log_;
+  Application application_{log_};
+  SceneManager sceneManager_;
+  RoutineScheduler routines_{time_};
+  Invoker invoker_{time_, log_};
+  std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;
+  std::unordered_map<std::type_index, EngineSubsystem*> subsystemsByType_;
+  std::unique_ptr<Scene> keptScene_;
+  std::unique_ptr<Scene> activeScene_;
+  std::vector<Component*> components_;
+  std::vector<Component*> deferredAwake_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  int deferDepth_ = 0;
+  bool inFrame_ = false;
+  bool componentsDirty_ = false;
+};
+
+}  // namespace ws

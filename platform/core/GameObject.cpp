@@ -1,0 +1,54 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Engine.h"
+
+namespace ws {
+
+GameObject::GameObject(Engine& engine, Scene& scene, std::string objectName)
+    : name(std::move(objectName)), engine_(&engine), scene_(&scene), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  engine_->Register(ref);
+  if (activeInHierarchy_) engine_->AwakeOrDefer(ref);
+}
+
+Component& GameObject::AddComponentCopy(std::unique_ptr<Component> component) {
+  Component& ref = *component;
+  Attach(std::move(component));
+  return ref;
+}
+
+void GameObject::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  RefreshActive();
+}
+
+void GameObject::OnHierarchyChanged() { RefreshActive(); }
+
+void GameObject::RefreshActive() {
+  const Transform* p = transform_.parent();
+  const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+  const bool changed = now != activeInHierarchy_;
+  if (changed) {
+    activeInHierarchy_ = now;
+    // Index loop: a component's Awake may add components.
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component& c = *components_[i];
+      if (c.destroyed_) continue;
+      if (now)
+        engine_->AwakeOrDefer(c);
+      else
+        engine_->DeactivateComponent(c);
+    }
+  }
+  if (changed)
+    for (int i = 0; i < transform_.childCount(); ++i) transform_.GetChild(i)->gameObject().RefreshActive();
+}
+
+}  // namespace ws

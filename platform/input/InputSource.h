@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ws {
+
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// What the sources report for one frame: axis values and keys.
+class InputState {
+ public:
+  // Several sources may drive one axis; the strongest deflection wins.
+  void SetAxis(std::string_view name, float value);
+  void KeyDown(std::string_view key);  // went down this frame
+  void KeyHeld(std::string_view key);  // is down now
+  float Axis(std::string_view name) const;
+  bool IsKeyDown(std::string_view key) const;
+  bool IsKeyHeld(std::string_view key) const;
+  void Clear();
+  const std::unordered_map<std::string, float, StringHash, std::equal_to<>>& axes() const { return axes_; }
+
+ private:
+  std::unordered_map<std::string, float, StringHash, std::equal_to<>> axes_;
+  std::unordered_set<std::string, StringHash, std::equal_to<>> down_;
+  std::unordered_set<std::string, StringHash, std::equal_to<>> held_;
+};
+
+// A device or script feeding the touch-control layer; polled once per frame.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void Poll(InputState& state) = 0;
+};
+
+}  // namespace ws

@@ -1,0 +1,24 @@
+#include "platform/input/TouchControls.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+
+namespace ws {
+
+TouchControls::TouchControls(Engine&) { scripted_ = &AddSource<ScriptedInput>(); }
+
+TouchControls& TouchControls::Of(Engine& engine) { return engine.GetSubsystem<TouchControls>(); }
+
+void TouchControls::BeginFrame(Engine&) {
+  state_.Clear();
+  for (auto& s : sources_) s->Poll(state_);
+}
+
+void TouchControls::RemoveSource(const InputSource* source) {
+  if (source == scripted_) return;
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [&](const auto& p) { return p.get() == source; }),
+                 sources_.end());
+}
+
+}  // namespace ws
