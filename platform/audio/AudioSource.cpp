@@ -5,19 +5,22 @@
 
 namespace ws {
 
-AudioSystem& AudioSystem::Of(Engine& engine) { return engine.GetSubsystem<AudioSystem>(); }
-
 void AudioSource::Play() {
   ++playCount_;
-  playing_ = clip != nullptr;
-  startedAt_ = engine().time().unscaledTime;
+  if (!clip || !isActiveAndEnabled()) return;
+  AudioSystem::Of(engine()).Start(*this);
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+  if (voice_ == 0) return;
+  // During engine teardown the audio system may already be gone.
+  if (auto* audio = engine().FindSubsystem<AudioSystem>()) audio->mixer().Stop(voice_);
+}
 
 bool AudioSource::isPlaying() const {
-  if (!playing_ || !clip) return false;
-  return loop || engine().time().unscaledTime - startedAt_ < clip->length();
+  if (voice_ == 0) return false;
+  auto* audio = engine().FindSubsystem<AudioSystem>();
+  return audio && audio->mixer().IsPlaying(voice_);
 }
 
 }  // namespace ws

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +13,14 @@ struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   std::vector<float> samples;
-  float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f; }
+  float length() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+  }
 };
 
+// Plays a clip on the engine's mixer. Stops when disabled or destroyed, like
+// any sound tied to an object that is gone; `volume` and `loop` may change
+// while it plays.
 class AudioSource : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
@@ -22,14 +28,21 @@ class AudioSource : public Component {
   bool loop = false;
   void Play();
   void Stop();
+  // True from Play until the clip ends (never, when looping) or Stop. The
+  // global pause holds a playing clip; it still counts as playing.
   bool isPlaying() const;
   int playCount() const { return playCount_; }
+  void OnDisable() override { Stop(); }
+  void OnDestroy() override { Stop(); }
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  AudioSource() = default;
+  // Copies carry the settings; the copy is silent until played.
+  AudioSource(const AudioSource& o) : Component(o), clip(o.clip), volume(o.volume), loop(o.loop) {}
 
  private:
+  friend class AudioSystem;
   int playCount_ = 0;
-  double startedAt_ = -1.0;
-  bool playing_ = false;
+  std::uint64_t voice_ = 0;
 };
 
 }  // namespace ws

@@ -1,19 +1,49 @@
 #pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/EngineSubsystem.h"
+#include "platform/core/Ref.h"
 
 namespace ws {
 
+class AudioSource;
 class Engine;
 
-// The engine's audio: global pause, and the device the backend provides.
+// The engine's audio: the mixer, the device it plays on (silent until the app
+// opens the sound card) and the global pause, which silences everything and
+// holds each clip where it is.
 class AudioSystem : public EngineSubsystem {
  public:
-  explicit AudioSystem(Engine&) {}
+  explicit AudioSystem(Engine& engine);
+  ~AudioSystem() override;
   static AudioSystem& Of(Engine& engine);
+
   bool paused() const { return paused_; }
-  void SetPaused(bool on) { paused_ = on; }
+  void SetPaused(bool on);
+
+  // Plays through the sound card; on failure logs and stays silent.
+  bool OpenDevice();
+  // Replaces the device (tests, other backends); the old one is closed.
+  bool UseDevice(std::unique_ptr<AudioDevice> device);
+  AudioDevice& device() { return *device_; }
+  AudioMixer& mixer() { return mixer_; }
+
+  // After the frame: volume and loop changes reach the mixer, the silent
+  // device moves playback on by the frame time.
+  void EndFrame(Engine& engine) override;
 
  private:
+  friend class AudioSource;
+  void Start(AudioSource& source);
+
+  Engine& engine_;
+  AudioMixer mixer_;
+  std::unique_ptr<AudioDevice> device_;  // after the mixer: closed before it goes
+  std::vector<Ref<AudioSource>> sounding_;
+  AudioMixer::VoiceId nextVoice_ = 1;
   bool paused_ = false;
 };
 

@@ -38,6 +38,13 @@ class TouchControls : public EngineSubsystem {
     return ref;
   }
   void RemoveSource(const InputSource* source);
+  // The first source of type T, or null.
+  template <class T>
+  T* FindSource() const {
+    for (const auto& s : sources_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
   const InputState& state() const { return state_; }
 
  private:

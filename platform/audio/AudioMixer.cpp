@@ -1,0 +1,112 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ws {
+
+void AudioMixer::SetSampleRate(int rate) {
+  std::lock_guard lock(mutex_);
+  if (rate > 0) sampleRate_ = rate;
+}
+
+int AudioMixer::sampleRate() const {
+  std::lock_guard lock(mutex_);
+  return sampleRate_;
+}
+
+void AudioMixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return Stop(id);
+  std::lock_guard lock(mutex_);
+  voices_[id] = Voice{std::move(clip), 0.0, std::clamp(volume, 0.0f, 1.0f), loop};
+}
+
+void AudioMixer::Stop(VoiceId id) {
+  std::lock_guard lock(mutex_);
+  voices_.erase(id);
+}
+
+void AudioMixer::Set(VoiceId id, float volume, bool loop) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end()) {
+    it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    it->second.loop = loop;
+  }
+}
+
+bool AudioMixer::IsPlaying(VoiceId id) const {
+  std::lock_guard lock(mutex_);
+  return voices_.contains(id);
+}
+
+int AudioMixer::voiceCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(voices_.size());
+}
+
+void AudioMixer::SetPaused(bool on) {
+  std::lock_guard lock(mutex_);
+  paused_ = on;
+}
+
+bool AudioMixer::paused() const {
+  std::lock_guard lock(mutex_);
+  return paused_;
+}
+
+void AudioMixer::SetMasterVolume(float v) {
+  std::lock_guard lock(mutex_);
+  master_ = std::clamp(v, 0.0f, 1.0f);
+}
+
+void AudioMixer::Mix(std::span<float> out) {
+  std::fill(out.begin(), out.end(), 0.0f);
+  std::lock_guard lock(mutex_);
+  Run(out.data(), static_cast<int>(out.size()));
+}
+
+void AudioMixer::Advance(int count) {
+  std::lock_guard lock(mutex_);
+  Run(nullptr, count);
+}
+
+void AudioMixer::Run(float* out, int count) {
+  if (paused_ || count <= 0) return;
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    Voice& v = it->second;
+    const auto& s = v.clip->samples;
+    const double n = static_cast<double>(s.size());
+    const double step = static_cast<double>(v.clip->sampleRate) / sampleRate_;
+    const float gain = v.volume * master_;
+    bool ended = false;
+    if (!out) {
+      v.position += step * count;
+      if (v.loop)
+        v.position = std::fmod(v.position, n);
+      else
+        ended = v.position >= n;
+    } else {
+      for (int i = 0; i < count; ++i) {
+        if (v.position >= n) {
+          if (!v.loop) {
+            ended = true;
+            break;
+          }
+          v.position = std::fmod(v.position, n);
+        }
+        // Linear interpolation; a looping clip wraps to its start.
+        const auto i0 = static_cast<size_t>(v.position);
+        const size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
+        const float f = static_cast<float>(v.position - static_cast<double>(i0));
+        out[i] += (s[i0] + (s[i1] - s[i0]) * f) * gain;
+        v.position += step;
+      }
+      if (!v.loop && v.position >= n) ended = true;
+    }
+    it = ended ? voices_.erase(it) : std::next(it);
+  }
+  if (out)
+    for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace ws

@@ -1,0 +1,50 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+
+namespace ws {
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine), device_(std::make_unique<NullAudioDevice>()) {}
+
+AudioSystem::~AudioSystem() {
+  if (device_) device_->Close();
+}
+
+AudioSystem& AudioSystem::Of(Engine& engine) { return engine.GetSubsystem<AudioSystem>(); }
+
+void AudioSystem::SetPaused(bool on) {
+  paused_ = on;
+  mixer_.SetPaused(on);
+}
+
+bool AudioSystem::OpenDevice() { return UseDevice(MakeSdlAudioDevice()); }
+
+bool AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
+  if (!device) return false;
+  if (!device->Open(mixer_, engine_.log())) return false;
+  device_->Close();
+  device_ = std::move(device);
+  return true;
+}
+
+void AudioSystem::Start(AudioSource& source) {
+  if (source.voice_ == 0) source.voice_ = nextVoice_++;
+  mixer_.Start(source.voice_, source.clip, source.volume, source.loop);
+  if (std::find(sounding_.begin(), sounding_.end(), Ref<AudioSource>(source)) == sounding_.end())
+    sounding_.emplace_back(&source);
+}
+
+void AudioSystem::EndFrame(Engine& engine) {
+  std::erase_if(sounding_, [&](const Ref<AudioSource>& r) {
+    AudioSource* s = r.get();
+    if (!s || !mixer_.IsPlaying(s->voice_)) return true;
+    mixer_.Set(s->voice_, s->volume, s->loop);
+    return false;
+  });
+  device_->Pump(mixer_, engine.time().unscaledDeltaTime);
+}
+
+}  // namespace ws

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/audio/ClipSynth.h"
+
+namespace ws {
+namespace {
+
+float Peak(const AudioClip& c) {
+  float m = 0.0f;
+  for (float s : c.samples) m = std::max(m, std::abs(s));
+  return m;
+}
+
+float LargestStep(const AudioClip& c) {
+  float m = 0.0f;
+  for (size_t i = 1; i < c.samples.size(); ++i) m = std::max(m, std::abs(c.samples[i] - c.samples[i - 1]));
+  return m;
+}
+
+// Power-weighted mean frequency over 10..2000 Hz of a one-second clip.
+double Centroid(const AudioClip& c) {
+  double num = 0.0, den = 0.0;
+  const double n = static_cast<double>(c.samples.size());
+  for (int hz = 10; hz <= 2000; hz += 2) {
+    double re = 0.0, im = 0.0;
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+      const double a = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / c.sampleRate;
+      re += c.samples[i] * std::cos(a);
+      im += c.samples[i] * std::sin(a);
+    }
+    const double p = (re * re + im * im) / n;
+    num += p * hz;
+    den += p;
+  }
+  return num / den;
+}
+
+TEST(ClipSynthTest, LoopsAreSeamlessAudibleAndRepeatable) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<AudioClip> (*make)();
+  };
+  const Case cases[] = {
+      {"engine_van", [] { return ClipSynth::EngineHum(EngineSound::LightVan); }},
+      {"engine_heavy", [] { return ClipSynth::EngineHum(EngineSound::HeavyMachine); }},
+      {"engine_excavator", [] { return ClipSynth::EngineHum(EngineSound::Excavator); }},
+      {"hydraulic_whine", [] { return ClipSynth::HydraulicWhine(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clip = c.make();
+    EXPECT_EQ(clip->name, c.name);
+    EXPECT_FLOAT_EQ(clip->length(), 1.0f);
+    EXPECT_GT(Peak(*clip), 0.3f);
+    EXPECT_LE(Peak(*clip), 1.0f);
+    // Wrapping from the end to the start is no bigger a jump than any step inside.
+    EXPECT_LE(std::abs(clip->samples.front() - clip->samples.back()), LargestStep(*clip) * 1.01f);
+    EXPECT_EQ(c.make()->samples, clip->samples);
+  }
+}
+
+TEST(ClipSynthTest, HeavyMachinesHumLowerThanTheVan) {
+  const double van = Centroid(*ClipSynth::EngineHum(EngineSound::LightVan, 8000));
+  const double heavy = Centroid(*ClipSynth::EngineHum(EngineSound::HeavyMachine, 8000));
+  const double whine = Centroid(*ClipSynth::HydraulicWhine(8000));
+  EXPECT_LT(heavy, van);
+  EXPECT_GT(whine, van);
+}
+
+TEST(ClipSynthTest, ClickIsShortAndDiesAway) {
+  auto click = ClipSynth::Click();
+  EXPECT_LT(click->length(), 0.05f);
+  EXPECT_GT(Peak(*click), 0.5f);
+  EXPECT_LT(std::abs(click->samples.back()), 0.01f);
+}
+
+}  // namespace
+}  // namespace ws
