@@ -103,7 +103,7 @@ void Engine::MoveToScene(GameObject& object, Scene& scene) {
 GameObject* Engine::Find(std::string_view name, bool includeInactive) const {
   for (const Scene* s : {activeScene_.get(), keptScene_.get()})
     for (auto& o : s->objects_)
-      if (o->name == name && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy())) return o.get();
+      if (o->name == name && (includeInactive || o->activeInHierarchy())) return o.get();
   return nullptr;
 }
 
@@ -111,8 +111,7 @@ std::vector<GameObject*> Engine::FindAll(std::string_view name, bool includeInac
   std::vector<GameObject*> out;
   for (const Scene* s : {activeScene_.get(), keptScene_.get()})
     for (auto& o : s->objects_)
-      if (o->name == name && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
-        out.push_back(o.get());
+      if (o->name == name && (includeInactive || o->activeInHierarchy())) out.push_back(o.get());
   return out;
 }
 

@@ -75,6 +75,7 @@ class Engine {
   void DontDestroyOnLoad(GameObject& object);
 
   // Lookups across the loaded scene and the kept objects, in creation order.
+  // Objects destroyed this frame are still found until the frame ends.
   GameObject* Find(std::string_view name, bool includeInactive = false) const;
   std::vector<GameObject*> FindAll(std::string_view name, bool includeInactive = false) const;
   template <class T>

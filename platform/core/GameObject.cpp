@@ -29,7 +29,13 @@ void GameObject::SetActive(bool on) {
   RefreshActive();
 }
 
-void GameObject::OnHierarchyChanged() { RefreshActive(); }
+void GameObject::OnHierarchyChanged() {
+  // A child lives in its parent's scene: otherwise a load would take a kept
+  // root along with a scene child under it, or leave a kept child behind.
+  if (const Transform* p = transform_.parent(); p && p->gameObject().scene_ != scene_)
+    engine_->MoveToScene(*this, *p->gameObject().scene_);
+  RefreshActive();
+}
 
 void GameObject::RefreshActive() {
   const Transform* p = transform_.parent();
