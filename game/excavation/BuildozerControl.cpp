@@ -1,0 +1,67 @@
+#include "game/excavation/BuildozerControl.h"
+
+#include "game/excavation/SceneLinks.h"
+#include "platform/input/TouchControls.h"
+
+namespace ws {
+
+void BuildozerControl::FixedUpdate() {
+  // An empty projector or point is a scene choice, not a fault: nothing to report.
+  if (projector && pos) projector->SetPosition(pos->position());
+
+  const TouchControls& input = TouchControls::Of(engine());
+  StatePiston = excavation::AxisCommand(input.GetAxis("ExcvatorArm"));
+  StateHand = excavation::AxisCommand(input.GetAxis("ExcvatorHand"));
+  StatePistonMov = excavation::AxisCommand(input.GetAxis("ExcvatorForeArm"));
+
+  StepHinge();
+  StepHand();
+  StepSlide();
+}
+
+Transform* BuildozerControl::Joint(const Ref<Transform>& joint, Link link) {
+  Transform* t = joint.get();
+  // Once per link: this runs every physics step.
+  if (!t && !(reported_ & link)) {
+    reported_ |= link;
+    excavation::ReportMissing(*this, link == kPiston ? "Piston" : link == kHand ? "hand" : "PistonChild");
+  }
+  return t;
+}
+
+void BuildozerControl::StepHinge() {
+  if (StatePiston != 1 && StatePiston != -1) return;
+  Transform* t = Joint(Piston, kPiston);
+  if (!t) return;
+  // This hinge's limits are given as the transform reports them, in [0, 360).
+  angle = t->localEulerAngles().x;
+  if (StatePiston == 1 && angle < maxPiston)
+    t->SetLocalEulerAngles(t->localEulerAngles() + value);
+  else if (StatePiston == -1 && angle > minPiston)
+    t->SetLocalEulerAngles(t->localEulerAngles() - value);
+}
+
+void BuildozerControl::StepHand() {
+  if (StateHand != 1 && StateHand != -1) return;
+  Transform* t = Joint(hand, kHand);
+  if (!t) return;
+  angle = excavation::FoldAngle(t->localEulerAngles().x);
+  if (StateHand == 1 && angle < maxHand)
+    t->SetLocalEulerAngles(t->localEulerAngles() + value);
+  else if (StateHand == -1 && angle > minHand)
+    t->SetLocalEulerAngles(t->localEulerAngles() - value);
+}
+
+void BuildozerControl::StepSlide() {
+  if (StatePistonMov != 1 && StatePistonMov != -1) return;
+  Transform* t = Joint(PistonChild, kPistonChild);
+  if (!t) return;
+  angle = t->localPosition().y;
+  const Vec3 step(0.0f, kSlideStep, 0.0f);
+  if (StatePistonMov == 1 && angle < maxPistonPos)
+    t->SetLocalPosition(t->localPosition() + step);
+  else if (StatePistonMov == -1 && angle > minPistonPos)
+    t->SetLocalPosition(t->localPosition() - step);
+}
+
+}  // namespace ws

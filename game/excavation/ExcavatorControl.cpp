@@ -1,0 +1,50 @@
+#include "game/excavation/ExcavatorControl.h"
+
+#include "game/excavation/SceneLinks.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/TouchControls.h"
+#include "platform/physics/Collider.h"
+
+namespace ws {
+
+void ExcavatorControl::FixedUpdate() {
+  const TouchControls& input = TouchControls::Of(engine());
+  StateBody = excavation::AxisCommand(input.GetAxis("ExcvatorBody"));
+  StateLBow = excavation::AxisCommand(input.GetAxis("ExcvatorArm"));
+  StateArm = excavation::AxisCommand(input.GetAxis("ExcvatorForeArm"));
+  StateHand = excavation::AxisCommand(input.GetAxis("ExcvatorHand"));
+
+  StepJoint(body, kBody, StateBody, 1, minBody, maxBody, bodyvalue);
+  StepJoint(lBow, kLBow, StateLBow, 0, minLBow, maxLBow, value);
+  StepJoint(arm, kArm, StateArm, 0, minArm, maxArm, value);
+}
+
+void ExcavatorControl::StepJoint(const Ref<Transform>& joint, Link link, int command, int axis, float min, float max,
+                                 Vec3 step) {
+  if (command != 1 && command != -1) return;
+  Transform* t = joint.get();
+  if (!t) {
+    // Once per link: this runs every physics step.
+    if (!(reported_ & link)) {
+      reported_ |= link;
+      excavation::ReportMissing(*this, link == kBody ? "body" : link == kLBow ? "lBow" : "arm");
+    }
+    return;
+  }
+  // Limits are tested on the angle before the move and never clamped, so a joint
+  // may pass a limit by one increment and is then only allowed back.
+  angle = excavation::FoldAngle(t->localEulerAngles()[axis]);
+  if (command == 1 && angle < max)
+    t->SetLocalEulerAngles(t->localEulerAngles() + step);
+  else if (command == -1 && angle > min)
+    t->SetLocalEulerAngles(t->localEulerAngles() - step);
+}
+
+Routine ExcavatorControl::EnableCollider() {
+  co_await Wait(5.0f);
+  if (Transform* t = hand.get()) {
+    if (auto* box = t->gameObject().GetComponent<BoxCollider>()) box->SetEnabled(true);
+  }
+}
+
+}  // namespace ws

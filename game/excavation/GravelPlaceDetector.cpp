@@ -1,0 +1,7 @@
+#include "game/excavation/GravelPlaceDetector.h"
+
+namespace ws {
+
+void GravelPlaceDetector::OnTriggerEnter(Collider& /*other*/) {}
+
+}  // namespace ws

@@ -1,0 +1,23 @@
+#include "game/excavation/MapDestroyingItem.h"
+
+#include "game/excavation/SceneLinks.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MiniMap.h"
+
+namespace ws {
+
+void MapDestroyingItem::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag(tag)) return;
+  if (auto* marker = gameObject().GetComponent<MiniMapMarker>())
+    marker->RemoveMarkerNow();
+  else
+    excavation::ReportMissing(*this, "MiniMapMarker");
+  StartCoroutine(DestroyLater());
+}
+
+Routine MapDestroyingItem::DestroyLater() {
+  co_await Wait(1.0f);
+  Destroy(gameObject());
+}
+
+}  // namespace ws
