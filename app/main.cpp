@@ -1,13 +1,17 @@
 #include <cstdio>
 
-#include "platform/core/Engine.h"
+#include "app/lib/CommandLine.h"
+#include "app/lib/Game.h"
 
-int main() {
-  ws::Engine engine;
-  engine.log().AddSink([](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
-  engine.sceneManager().Register("Boot", [](ws::Engine& e, ws::Scene&) { e.CreateObject("Root"); });
-  engine.LoadScene(0);
-  engine.RunFrames(60);
-  engine.log().Write("headless run finished");
-  return engine.application().exitCode();
+int main(int argc, char** argv) {
+  const ws::CommandLineResult cl = ws::ParseCommandLine(argc, argv);
+  if (!cl.error.empty()) {
+    std::fprintf(stderr, "worksite: %s\nTry 'worksite --help'.\n", cl.error.c_str());
+    return ws::kExitUsage;
+  }
+  if (cl.options.help) {
+    std::fputs(ws::UsageText().c_str(), stdout);
+    return ws::kExitOk;
+  }
+  return ws::RunGame(cl.options);
 }

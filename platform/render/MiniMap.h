@@ -1,22 +1,57 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/render/ScreenRect.h"
 
 namespace ws {
 
+class CloneMap;
+class Engine;
 class GameObject;
 
-// A corner view from above that follows its target.
+enum class ScreenCorner { TopLeft, TopRight, BottomLeft, BottomRight };
+
+class MiniMapMarker;
+
+// A corner view from above that follows its target: the scene drawn top-down
+// into a square in a screen corner, with a dot for every marker.
 class MiniMap : public Component {
  public:
   void SetTarget(GameObject* target) { target_ = target; }
   GameObject* target() const { return target_.get(); }
   float viewSize = 60.0f;  // metres across
+  ScreenCorner corner = ScreenCorner::TopRight;
+  float screenFraction = 0.3f;  // side of the square over the screen's shorter side
+  float marginFraction = 0.02f;
+  bool rotateWithTarget = false;  // false: +z (north) is up on the map
+  Vec4 backgroundColor{0.30f, 0.36f, 0.28f, 1.0f};
+  Vec4 frameColor{0.08f, 0.09f, 0.10f, 0.92f};
+  float frameFraction = 0.025f;   // frame width over the square's side
+  float markerFraction = 0.045f;  // dot diameter over the square's side
+
+  // Centre of the view: the target, or the map's own object without one.
+  Vec3 focus() const;
+  // The square the view is drawn into (inside the frame), in window pixels.
+  ScreenRect ViewRect(Vec2 screenSize) const;
+  // Where a world point appears, in window pixels; may lie outside ViewRect.
+  Vec2 WorldToScreen(Vec3 world, Vec2 screenSize) const;
+  // Top-down camera: view and projection for ViewRect.
+  Mat4 ViewMatrix() const;
+  Mat4 ProjectionMatrix() const;
+
+  // The map that is drawn: the first active, enabled one.
+  static MiniMap* Active(const Engine& engine);
+
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  void RemapReferences(const CloneMap& map) override;
 
  private:
+  float Heading() const;
   Ref<GameObject> target_;
 };
 
@@ -24,6 +59,9 @@ class MiniMap : public Component {
 class MiniMapMarker : public Component {
  public:
   Vec4 color{1.0f, 0.85f, 0.1f, 1.0f};
+  float sizeScale = 1.0f;
+  // Keeps the dot on the map's edge when its object is out of view (mission goals).
+  bool clampToEdge = false;
   // Takes the marker off the map at once.
   void RemoveMarkerNow() { removed_ = true; }
   bool removed() const { return removed_; }
@@ -32,5 +70,15 @@ class MiniMapMarker : public Component {
  private:
   bool removed_ = false;
 };
+
+struct MiniMapDot {
+  Vec2 center;     // window pixels
+  float diameter;  // window pixels
+  Vec4 color;
+};
+
+// The dots the map shows this frame: active, enabled, not removed markers inside
+// the view (or clamped to its edge), in the order the engine lists them.
+std::vector<MiniMapDot> MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize);
 
 }  // namespace ws

@@ -13,4 +13,8 @@ bool Button::Click() {
   return true;
 }
 
+void Button::OnPointerUp(Vec2, bool over) {
+  if (over) Click();
+}
+
 }  // namespace ws

@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ws {
+
+struct GameOptions {
+  bool headless = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> logFile;
+  std::optional<std::filesystem::path> inputScript;
+  std::optional<double> maxSeconds;
+  bool help = false;
+};
+
+struct CommandLineResult {
+  GameOptions options;
+  std::string error;  // empty when the line was understood
+};
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+std::string UsageText();
+
+// Exit statuses of the game.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;  // bad command line, or a file that cannot be read or written
+
+}  // namespace ws

@@ -1,0 +1,146 @@
+#include "app/lib/Game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "ads/TarvexSdk.h"
+#include "app/lib/InputScript.h"
+#include "game/flow/DontDestroyOnLoad.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Preferences.h"
+#include "game/flow/ProgressStore.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Bindings.h"
+#include "platform/input/DeviceBindingsSource.h"
+#include "platform/input/TouchControls.h"
+#include "platform/store/KeyValueStore.h"
+#include "scenes/Scenes.h"
+
+namespace ws {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+// A window's frames take the time they took, within reason: a stall (a dragged
+// window, a debugger) must not make the game jump ahead.
+constexpr double kMinFrame = 1.0 / 1000.0;
+constexpr double kMaxFrame = 0.1;
+// Frame steps add up with rounding error; --max-seconds 3 ends on frame 180.
+constexpr double kTimeSlack = 1e-6;
+
+void ToStderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+
+// Class-wide state lives for the process; a new run starts from none of it.
+void ResetSingletons() {
+  GameManager::ResetInstance();
+  TarvexSdk::ResetInstance();
+  DontDestroyOnLoad::ResetCreated();
+  Preferences::ResetInstance();
+}
+
+// Detaches the store from everything that reaches it, however the run ends.
+struct StoreAttachment {
+  Engine& engine;
+  ~StoreAttachment() {
+    ProgressStore::Of(engine).Use(nullptr);
+    Preferences::Attach(nullptr);
+    Preferences::ResetInstance();
+  }
+};
+
+// A window when asked for and possible, else no window at all.
+std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options, const std::filesystem::path& dataDir) {
+  std::string whyNot;
+  std::unique_ptr<Backend> backend = Backend::Create(options.headless ? BackendKind::Headless : BackendKind::Window,
+                                                     engine, BackendOptions{}, &whyNot);
+  const bool window = backend->kind() == BackendKind::Window;
+  if (!options.headless && !window) engine.log().Write("worksite: no window (" + whyNot + "); running headless");
+  engine.application().SetHeadless(!window);
+  if (window) {
+    engine.log().Write("worksite: " + backend->description());
+    // Keys and pads through the player's bindings, kept beside the saved progress.
+    auto& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>(
+        Bindings::Load(dataDir / Bindings::kFileName, engine.log()));
+    backend->SetDeviceInput(&device);
+  }
+  return backend;
+}
+
+}  // namespace
+
+int RunGame(Engine& engine, const GameOptions& options) {
+  Log& log = engine.log();
+  log.AddSink(ToStderr);
+  if (options.logFile) {
+    // Shared with the sink: the engine may outlive this call.
+    auto file = std::make_shared<std::ofstream>(*options.logFile, std::ios::out | std::ios::trunc);
+    if (!*file) {
+      ToStderr("worksite: cannot write the log file " + options.logFile->string());
+      return kExitUsage;
+    }
+    log.AddSink([file](std::string_view line) {
+      *file << line << '\n';
+      file->flush();
+    });
+  }
+
+  std::optional<InputScript> script;
+  if (options.inputScript) {
+    std::ifstream in(*options.inputScript);
+    if (!in) {
+      log.Write("worksite: cannot read the input script " + options.inputScript->string());
+      return kExitUsage;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    script = InputScript::Parse(text.str(), &error);
+    if (!script) {
+      log.Write("worksite: input script " + options.inputScript->string() + " " + error);
+      return InputScript::kExitMalformed;
+    }
+  }
+
+  const std::filesystem::path dataDir = DataDirectory(options.dataDir);
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataDir / kStoreFileName, log);
+  ResetSingletons();
+  StoreAttachment attachment{engine};
+  Preferences::Attach(store.get());
+  ProgressStore::Of(engine).Use(store.get());
+
+#ifndef NDEBUG
+  engine.application().isDebugBuild = true;
+#endif
+  std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir);
+
+  if (engine.sceneManager().sceneCountInBuildSettings() == 0) RegisterScenes(engine);
+  if (script) InputScript::Attach(engine, std::move(*script));
+  engine.LoadSceneNow(engine.sceneManager().Get(0)->name);
+
+  Application& app = engine.application();
+  const bool realTime = backend->kind() == BackendKind::Window;
+  auto last = std::chrono::steady_clock::now();
+  while (!app.quitRequested() && !backend->quitRequested()) {
+    if (options.maxSeconds && engine.time().unscaledTime + kTimeSlack >= *options.maxSeconds) return kExitOk;
+    double dt = kHeadlessFrame;
+    if (realTime) {
+      const auto now = std::chrono::steady_clock::now();
+      dt = std::clamp(std::chrono::duration<double>(now - last).count(), kMinFrame, kMaxFrame);
+      last = now;
+    }
+    engine.RunFrame(dt);
+  }
+  return app.exitCode();
+}
+
+int RunGame(const GameOptions& options) {
+  Engine engine;
+  return RunGame(engine, options);
+}
+
+}  // namespace ws

@@ -1,0 +1,369 @@
+// Bots for the excavator missions: mission 1 (dig, dump, park, walk the worker
+// into the bulldozer's hand, park the bulldozer, work) and mission 6 (five
+// dig-and-dump cycles on the layered dig spot). Every target is read from the
+// scene as the bot goes; only the player's controls are used.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "autoplay/MissionBots.h"
+#include "autoplay/SceneQuery.h"
+#include "autoplay/Skills.h"
+#include "game/excavation/BuldozerHandMechanim.h"
+#include "game/excavation/Digging.h"
+#include "game/excavation/ExcavatorControl.h"
+#include "game/excavation/Parking.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelStartingMechanism.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace ws::autoplay {
+
+namespace {
+
+struct BotTuning {
+  double findSeconds = 10.0;
+  double driveSeconds = 180.0;
+  double armSeconds = 40.0;
+  double loadSeconds = 10.0;
+  double dumpSeconds = 20.0;
+  double walkSeconds = 120.0;
+  double workButtonSeconds = 20.0;
+  double completeSeconds = 30.0;
+  int reachAttempts = 4;
+  // Travel height of the bucket above the excavator's root.
+  float carryHeight = 3.0f;
+  // Metres the excavator may stand off the arm's reach: the arm makes up the
+  // first attempt's slack (so a swing to a place beside it needs no drive), a
+  // later attempt stands where the arm's last reach says.
+  float firstReachSlack = 1.5f;
+  float reachTolerance = 0.4f;
+  float swingMargin = 20.0f;  // degrees kept clear of the swing's limits
+  float parkTolerance = 0.3f;
+  float loadedAngle = Digging::kLoadedAngle;
+  int layers = Digging::kLayersMission6;
+};
+constexpr BotTuning kTune;
+
+constexpr const char* kDigTag = "DigArea";
+constexpr const char* kDumpTag = "GravelPlace";
+constexpr const char* kWorkerTag = "Player";
+
+bool Active(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+
+std::optional<Vec3> LiveCenter(const Ref<GameObject>& o) {
+  if (!Active(o) || !HasLiveCollider(*o)) return std::nullopt;
+  return CenterOf(*o);
+}
+
+bool DriverControl(const Ref<GameObject>& vehicle) {
+  const VehicleController* vc = vehicle ? vehicle->GetComponent<VehicleController>() : nullptr;
+  return vc && vc->driverControl();
+}
+
+// The excavator as the bots see it.
+struct Excavator {
+  Ref<GameObject> root;
+  Ref<ExcavatorControl> control;
+  Ref<Digging> digging;
+
+  std::optional<Vec3> Bucket() const {
+    const Digging* d = digging.get();
+    if (!d) return std::nullopt;
+    for (Collider* c : d->gameObject().GetComponents<Collider>())
+      if (c->enabled()) return ColliderCenter(*c);
+    return d->transform().position();
+  }
+  Vec3 Pivot() const {
+    const ExcavatorControl* c = control.get();
+    if (c && c->body) return c->body->position();
+    return root ? root->transform().position() : Vec3(0.0f);
+  }
+  float Reach() const {
+    const auto b = Bucket();
+    return b ? FlatDistance(Pivot(), *b) : 0.0f;
+  }
+  std::vector<ArmJoint> Joints(bool swing) const {
+    std::vector<ArmJoint> out;
+    const ExcavatorControl* c = control.get();
+    if (!c) return out;
+    if (swing) out.push_back({"ExcvatorBody", c->body, c->bodyvalue, 1, c->minBody, c->maxBody});
+    out.push_back({"ExcvatorArm", c->lBow, c->value, 0, c->minLBow, c->maxLBow});
+    out.push_back({"ExcvatorForeArm", c->arm, c->value, 0, c->minArm, c->maxArm});
+    return out;
+  }
+  // How far off the heading the swing can bring the bucket, with a margin.
+  float SwingReach() const {
+    const ExcavatorControl* c = control.get();
+    if (!c) return 0.0f;
+    return std::max(0.0f, std::min(std::abs(c->minBody), std::abs(c->maxBody)) - kTune.swingMargin);
+  }
+  bool Frozen() const {
+    const Rigidbody* rb = root ? root->GetComponent<Rigidbody>() : nullptr;
+    return rb && rb->constraints() != RigidbodyConstraints::None;
+  }
+  // The bucket has finished curling in with its load.
+  bool Loaded() const {
+    const Digging* d = digging.get();
+    return d && std::abs(DeltaAngle(d->transform().localEulerAngles().x, kTune.loadedAngle)) < 0.5f;
+  }
+};
+
+using ExcavatorPtr = std::shared_ptr<const Excavator>;
+using Target = std::function<std::optional<Vec3>()>;
+using Condition = std::function<bool(BotContext&)>;
+
+ExcavatorPtr FindExcavator(Engine& engine) {
+  auto x = std::make_shared<Excavator>();
+  if (const auto* start = engine.FindObjectOfType<LevelStartingMechanism>()) x->root = start->Excavator;
+  if (!x->root) {
+    // A scene without the start-up links: the vehicle carrying the excavator's arm.
+    if (auto* control = engine.FindObjectOfType<ExcavatorControl>()) x->root = control->gameObject();
+  }
+  if (GameObject* root = x->root.get()) {
+    x->control = root->GetComponentInChildren<ExcavatorControl>(true);
+    x->digging = root->GetComponentInChildren<Digging>(true);
+  }
+  return x;
+}
+
+// Fails at once with `why`: a bot for a scene that lacks what it needs.
+std::unique_ptr<Bot> BrokenBot(std::string name, std::string why) {
+  return std::make_unique<Bot>(
+      std::move(name),
+      Make<WaitUntil>(
+          "look at the scene",
+          WaitUntil::Check([why](BotContext&) -> std::optional<TaskResult> { return TaskResult::Fail(why); }), 0.0));
+}
+
+// The dig volume to dig now: of the live "DigArea" volumes the outermost, since
+// nested layers lie inside one another.
+Target OutermostDigArea(Engine& engine) {
+  Engine* e = &engine;
+  return [e]() -> std::optional<Vec3> {
+    for (GameObject* o : FindActiveWithTag(*e, kDigTag)) {
+      if (!HasLiveCollider(*o)) continue;
+      bool inner = false;
+      for (const Transform* p = o->transform().parent(); p && !inner; p = p->parent())
+        inner = p->gameObject().CompareTag(kDigTag) && HasLiveCollider(p->gameObject());
+      if (!inner) return CenterOf(*o);
+    }
+    return std::nullopt;
+  };
+}
+
+// The live dump place of the mission in play.
+Target ActiveDumpPlace(Engine& engine) {
+  Engine* e = &engine;
+  return [e]() -> std::optional<Vec3> {
+    for (GameObject* o : FindActiveWithTag(*e, kDumpTag))
+      if (HasLiveCollider(*o)) return CenterOf(*o);
+    return std::nullopt;
+  };
+}
+
+TaskPtr WaitForExcavator(ExcavatorPtr x) {
+  return Make<WaitUntil>("wait for the excavator's controls",
+                         WaitUntil::Check([x](BotContext&) -> std::optional<TaskResult> {
+                           if (!x->root) return TaskResult::Fail("the excavator is gone");
+                           if (DriverControl(x->root) && !x->Frozen()) return TaskResult::Done();
+                           return std::nullopt;
+                         }),
+                         kTune.findSeconds);
+}
+
+// Raises the bucket to carrying height (as far as the boom and arm go).
+TaskPtr Lift(ExcavatorPtr x) {
+  ArmGoal g;
+  g.joints = x->Joints(false);
+  g.tool = [x] { return x->Bucket(); };
+  g.cost = [x](Vec3 p) -> std::optional<float> {
+    if (!x->root) return std::nullopt;
+    const float shortBy = std::max(0.0f, x->root->transform().position().y + kTune.carryHeight - p.y);
+    return shortBy * shortBy;
+  };
+  g.settleIsDone = true;
+  g.settleFrames = 3;
+  g.alsoHold = {{DriveAxis::kHandbrake, 1.0f}};
+  return Make<MoveArm>("lift the bucket", std::move(g), kTune.armSeconds);
+}
+
+// Drives the excavator until the target is at the arm's present reach in front
+// of it, then works swing, boom and arm to put the bucket into the target
+// until `reached` holds. If the arm cannot get there from where the excavator
+// stopped, the reach it did get to becomes the next drive's stand-off.
+TaskPtr BringBucketTo(const std::string& what, ExcavatorPtr x, Target target, Condition reached) {
+  auto attempts = std::make_shared<int>(0);
+  return Make<Retry>("put the bucket into " + what, kTune.reachAttempts, [=](BotContext&) -> TaskPtr {
+    const bool first = ++*attempts == 1;
+    auto attempt = std::make_unique<Sequence>("reach " + what);
+    attempt->Then(Make<Deferred>("drive within reach of " + what, [=](BotContext&) -> TaskPtr {
+      DriveGoal d;
+      d.vehicle = [x] { return x->root.get(); };
+      d.target = target;
+      d.reference = [x] { return x->Pivot(); };
+      d.standOff = x->Reach();
+      d.tolerance = first ? kTune.firstReachSlack : kTune.reachTolerance;
+      d.maxBearing = x->SwingReach();
+      d.doneWhen = reached;
+      return Make<DriveTo>("drive within reach of " + what, std::move(d), kTune.driveSeconds);
+    }));
+    ArmGoal g;
+    g.joints = x->Joints(true);
+    g.tool = [x] { return x->Bucket(); };
+    g.cost = [target](Vec3 p) -> std::optional<float> {
+      const auto t = target();
+      if (!t) return std::nullopt;
+      return glm::dot(p - *t, p - *t);
+    };
+    g.until = reached;
+    g.alsoHold = {{DriveAxis::kHandbrake, 1.0f}};
+    g.describe = [x, target] {
+      const auto b = x->Bucket();
+      const auto t = target();
+      return b && t ? "bucket " + FormatMetres(glm::distance(*b, *t)) + " from the target" : std::string();
+    };
+    attempt->Then(Make<MoveArm>("lower the bucket into " + what, std::move(g), kTune.armSeconds));
+    return attempt;
+  });
+}
+
+TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle, std::function<Ref<GameObject>()> place,
+                  Condition parked) {
+  DriveGoal d;
+  d.vehicle = std::move(vehicle);
+  d.target = [place]() { return LiveCenter(place()); };
+  d.tolerance = kTune.parkTolerance;
+  d.approachSpeed = 1.0f;
+  d.doneWhen = std::move(parked);
+  return Make<DriveTo>("drive onto " + what, std::move(d), kTune.driveSeconds);
+}
+
+// A parking place has taken its vehicle once its trigger is off.
+bool ParkingTaken(const Ref<GameObject>& place) {
+  const BoxCollider* box = place ? place->GetComponent<BoxCollider>() : nullptr;
+  return box && !box->enabled();
+}
+
+TaskPtr WaitForCompletion() {
+  return Make<WaitUntil>(
+      "wait for the mission to complete",
+      [](BotContext&) {
+        const GameManager* gm = GameManager::Instance();
+        return gm && gm->isCompleted;
+      },
+      kTune.completeSeconds);
+}
+
+Ref<GameObject> ParkingOf(const Ref<Digging>& digging) { return digging ? digging->Parking : Ref<GameObject>(); }
+
+}  // namespace
+
+std::unique_ptr<Bot> MakeMission1Bot(Engine& engine) {
+  ExcavatorPtr x = FindExcavator(engine);
+  if (!x->root || !x->control || !x->digging)
+    return BrokenBot("mission 1", "the scene has no excavator with an arm and a digging bucket");
+  Engine* e = &engine;
+  Ref<BuldozerHandMechanim> hand(engine.FindObjectOfType<BuldozerHandMechanim>(true));
+  if (!hand) return BrokenBot("mission 1", "the scene has no bulldozer hand");
+  Ref<GameObject> buldozer = hand->Buldozer;
+  if (const auto* start = engine.FindObjectOfType<LevelStartingMechanism>(); start && start->Buldozer)
+    buldozer = start->Buldozer;
+
+  const Ref<Digging> digging = x->digging;
+  const auto dumpPlace = [digging]() { return digging ? digging->GravelPlace : Ref<GameObject>(); };
+  const auto excavatorParking = [digging]() { return ParkingOf(digging); };
+  const auto buldozerParking = [hand]() { return hand ? hand->Parking : Ref<GameObject>(); };
+  const auto worker = [excavatorParking, e]() -> GameObject* {
+    if (const Parking* p = excavatorParking() ? excavatorParking()->GetComponent<Parking>() : nullptr; p && p->Worker)
+      return p->Worker.get();
+    const auto players = FindActiveWithTag(*e, kWorkerTag);
+    return players.empty() ? nullptr : &players.front()->transform().root().gameObject();
+  };
+
+  auto seq = std::make_unique<Sequence>("mission 1");
+  seq->Then(WaitForExcavator(x));
+  seq->Then(BringBucketTo("the dig area", x, OutermostDigArea(engine),
+                          [digging](BotContext&) { return digging && digging->digDone(); }));
+  seq->Then(Make<WaitUntil>(
+      "wait for the load", [x](BotContext&) { return x->Loaded(); }, kTune.loadSeconds));
+  seq->Then(Lift(x));
+  seq->Then(BringBucketTo(
+      "the dump place", x, [dumpPlace] { return LiveCenter(dumpPlace()); },
+      [dumpPlace, excavatorParking](BotContext&) {
+        // The highlight goes out as the bucket tips.
+        const Ref<GameObject> place = dumpPlace();
+        const MeshRenderer* r = place ? place->GetComponent<MeshRenderer>() : nullptr;
+        return (r && !r->enabled()) || Active(excavatorParking());
+      }));
+  seq->Then(Make<WaitUntil>(
+      "wait for the dump", [excavatorParking](BotContext&) { return Active(excavatorParking()); }, kTune.dumpSeconds));
+  seq->Then(Lift(x));
+  seq->Then(DriveOnto(
+      "the excavator's parking place", [x] { return x->root.get(); }, excavatorParking,
+      [excavatorParking](BotContext&) { return ParkingTaken(excavatorParking()); }));
+  seq->Then(Make<WaitUntil>(
+      "wait for the worker", [worker](BotContext&) { return worker() && worker()->activeInHierarchy(); },
+      kTune.findSeconds));
+  {
+    WalkGoal w;
+    w.walker = worker;
+    w.target = [hand]() -> std::optional<Vec3> {
+      if (!hand) return std::nullopt;
+      return CenterOf(hand->gameObject());
+    };
+    w.tolerance = 0.05f;
+    w.doneWhen = [buldozer](BotContext&) { return DriverControl(buldozer); };
+    seq->Then(Make<WalkTo>("walk into the bulldozer's hand", std::move(w), kTune.walkSeconds));
+  }
+  seq->Then(Make<WaitUntil>(
+      "wait for the bulldozer's controls", [buldozer](BotContext&) { return DriverControl(buldozer); },
+      kTune.findSeconds));
+  seq->Then(DriveOnto(
+      "the bulldozer's parking place", [buldozer] { return buldozer.get(); }, buldozerParking,
+      [buldozerParking](BotContext&) { return ParkingTaken(buldozerParking()); }));
+  seq->Then(Make<PressButton>(
+      "press the work button",
+      [buldozerParking]() -> std::string {
+        const Parking* p = buldozerParking() ? buldozerParking()->GetComponent<Parking>() : nullptr;
+        return p && p->WorkBtn ? p->WorkBtn->name : std::string();
+      },
+      kTune.workButtonSeconds));
+  seq->Then(WaitForCompletion());
+  return std::make_unique<Bot>("mission 1", std::move(seq));
+}
+
+std::unique_ptr<Bot> MakeMission6Bot(Engine& engine) {
+  ExcavatorPtr x = FindExcavator(engine);
+  if (!x->root || !x->control || !x->digging)
+    return BrokenBot("mission 6", "the scene has no excavator with an arm and a digging bucket");
+  const Ref<Digging> digging = x->digging;
+  const Target dump = ActiveDumpPlace(engine);
+
+  auto seq = std::make_unique<Sequence>("mission 6");
+  for (int layer = 1; layer <= kTune.layers; ++layer) {
+    auto cycle = std::make_unique<Sequence>("layer " + std::to_string(layer));
+    // After each dump the excavator is held until the next layer has come up.
+    cycle->Then(WaitForExcavator(x));
+    cycle->Then(BringBucketTo("the dig spot", x, OutermostDigArea(engine),
+                              [digging](BotContext&) { return digging && digging->carrying(); }));
+    cycle->Then(Make<WaitUntil>(
+        "wait for the load", [x](BotContext&) { return x->Loaded(); }, kTune.loadSeconds));
+    cycle->Then(Lift(x));
+    cycle->Then(
+        BringBucketTo("the dump place", x, dump, [digging](BotContext&) { return digging && !digging->carrying(); }));
+    cycle->Then(Make<WaitUntil>(
+        "wait for the dump", [digging, layer](BotContext&) { return digging && digging->dumpsDone() >= layer; },
+        kTune.dumpSeconds));
+    if (layer < kTune.layers) cycle->Then(Lift(x));
+    seq->Then(std::move(cycle));
+  }
+  seq->Then(WaitForCompletion());
+  return std::make_unique<Bot>("mission 6", std::move(seq));
+}
+
+}  // namespace ws::autoplay

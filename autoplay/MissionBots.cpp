@@ -1,0 +1,32 @@
+#include "autoplay/MissionBots.h"
+
+#include <map>
+
+namespace ws::autoplay {
+
+namespace {
+
+// One line per mission the autoplay can play; a new bot is one more line.
+const std::map<int, BotFactory>& Registry() {
+  static const std::map<int, BotFactory> bots{
+      {1, MakeMission1Bot},
+      {6, MakeMission6Bot},
+  };
+  return bots;
+}
+
+}  // namespace
+
+const BotFactory* FindMissionBot(int mission) {
+  const auto& bots = Registry();
+  const auto it = bots.find(mission);
+  return it == bots.end() ? nullptr : &it->second;
+}
+
+std::vector<int> MissionsWithBots() {
+  std::vector<int> out;
+  for (const auto& [mission, factory] : Registry()) out.push_back(mission);
+  return out;
+}
+
+}  // namespace ws::autoplay

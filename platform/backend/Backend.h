@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderStats.h"
+
+namespace ws {
+
+class DeviceInput;
+class Engine;
+
+enum class BackendKind { Headless, Window };
+
+struct BackendOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  // Writes a PNG of the frame at `screenshotAtSeconds` of unscaled time.
+  std::optional<std::string> screenshotPath;
+  double screenshotAtSeconds = 1.0;
+  bool quitAfterScreenshot = false;  // for CI runs that only want the picture
+  // Where F12 puts its timestamped PNGs; empty: the working directory.
+  std::string screenshotDir;
+  bool vsync = true;
+  std::string title = "Worksite";
+  // Render into an invisible surface: no display needed (tests, CI). Without
+  // it, a machine with no display gets the headless backend and the reason.
+  bool offscreen = false;
+  // With `offscreen`: make the GL context through EGL surfaceless directly
+  // instead of SDL's offscreen video driver. No window events then.
+  bool surfaceless = false;
+};
+
+// What the app runs on: a window with OpenGL, or nothing at all. Create
+// installs the backend into the engine as subsystems (the device and window
+// event pump before the touch-control layer polls, the renderer after the
+// frame's updates), so a frame is still just Engine::RunFrame. Either order of
+// destroying the engine and the backend is safe; a backend outliving its
+// engine does nothing more.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual BackendKind kind() const = 0;
+  // One line for the log: "headless", or the GL renderer and the video driver.
+  virtual std::string description() const = 0;
+  // The window was closed (the engine's application is asked to quit as well).
+  virtual bool quitRequested() const = 0;
+  // Drawing size in pixels (the UI is laid out for it).
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  // Keys and gamepads go to this source; null: nowhere.
+  virtual void SetDeviceInput(DeviceInput* device) = 0;
+  // The last rendered frame, RGBA, top row first; false when nothing is drawn.
+  virtual bool CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+  // Writes the last rendered frame as a PNG; false (and a log line) on failure.
+  virtual bool SaveScreenshot(const std::string& path) = 0;
+  virtual RenderStats lastFrameStats() const { return {}; }
+  // Waits until the GPU has finished the frame's drawing, for measurements.
+  virtual void Finish() {}
+
+  // The one place a backend is chosen. A window that cannot be opened (no
+  // display, no OpenGL 3.3) gives the headless backend and, in `whyNot`, the
+  // reason in one line.
+  static std::unique_ptr<Backend> Create(BackendKind kind, Engine& engine, const BackendOptions& options,
+                                         std::string* whyNot = nullptr);
+};
+
+}  // namespace ws

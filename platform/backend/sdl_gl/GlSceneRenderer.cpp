@@ -1,0 +1,566 @@
+#include "platform/backend/sdl_gl/GlSceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+#include <tuple>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MiniMap.h"
+#include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/RenderSettings.h"
+
+namespace ws::gl {
+namespace {
+
+// Flat shading: the face normal comes from how the world position changes
+// across the pixels of the triangle, so corners are shared between faces and
+// any scale or mirroring of the object is taken into account for free.
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec3 iEmission;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+void main() {
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vColor = iColor;
+  vEmission = iEmission;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uViewDir;  // for orthographic views, where the eye has no position
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uShadows;
+uniform sampler2DArrayShadow uShadowMap;
+uniform mat4 uLightViewProj[2];
+uniform float uNormalOffset[2];
+uniform float uCascadeSplit;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform float uShadowDistance;
+out vec4 fragColor;
+
+// Bright faces roll off towards white instead of clipping to flat patches.
+vec3 Knee(vec3 c) {
+  const float k = 0.8;
+  vec3 over = max(c - k, 0.0);
+  return min(c, vec3(k)) + over / (1.0 + over / (1.0 - k));
+}
+
+float Shadow(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  float dist = length(vWorld - uCameraPos);
+  float fade = smoothstep(0.85 * uShadowDistance, uShadowDistance, dist);
+  if (fade >= 1.0) return 1.0;
+  int i = dist < uCascadeSplit ? 0 : 1;
+  vec4 lp = uLightViewProj[i] * vec4(vWorld + n * uNormalOffset[i], 1.0);
+  vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float z = p.z - 0.0005;
+  float layer = float(i);
+  float s = texture(uShadowMap, vec4(p.xy + vec2(-0.5, -0.5) * uShadowTexel, layer, z));
+  s += texture(uShadowMap, vec4(p.xy + vec2(0.5, -0.5) * uShadowTexel, layer, z));
+  s += texture(uShadowMap, vec4(p.xy + vec2(-0.5, 0.5) * uShadowTexel, layer, z));
+  s += texture(uShadowMap, vec4(p.xy + vec2(0.5, 0.5) * uShadowTexel, layer, z));
+  float lit = mix(1.0 - uShadowStrength, 1.0, s * 0.25);
+  return mix(lit, 1.0, fade);
+}
+
+void main() {
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  // Only faces turned to the viewer are drawn: point the normal at the viewer.
+  vec3 toEye = uViewDir != vec3(0.0) ? -uViewDir : uCameraPos - vWorld;
+  if (dot(n, toEye) < 0.0) n = -n;
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float shadow = ndl > 0.0 ? Shadow(n) : 1.0;
+  vec3 c = Knee(vColor.rgb * (ambient + uLightColor * (ndl * shadow)) + vEmission);
+  if (uFog != 0) {
+    float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+  }
+  fragColor = vec4(c, vColor.a);
+}
+)";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
+)";
+
+const char* kShadowFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(p.xyz / p.w - uCameraPos);
+  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr Vec3 kNoCameraColor{0.08f, 0.09f, 0.10f};
+constexpr GLsizei kInstanceStride = sizeof(float) * 24;
+
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+  const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  std::array<Vec4, 6> p = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (Vec4& v : p) v /= std::max(glm::length(Vec3(v)), 1e-12f);
+  return p;
+}
+
+bool SphereVisible(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+GLint U(const Program& p, const char* name) { return glGetUniformLocation(p.get(), name); }
+void SetVec3(const Program& p, const char* name, Vec3 v) { glUniform3fv(U(p, name), 1, glm::value_ptr(v)); }
+void SetMat4(const Program& p, const char* name, const Mat4& m) {
+  glUniformMatrix4fv(U(p, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+}  // namespace
+
+bool SceneRenderer::Init(std::string* error) {
+  meshProgram_ = BuildProgram("mesh", kMeshVs, kMeshFs, error);
+  if (!meshProgram_) return false;
+  shadowProgram_ = BuildProgram("shadow", kShadowVs, kShadowFs, error);
+  if (!shadowProgram_) return false;
+  skyProgram_ = BuildProgram("sky", kSkyVs, kSkyFs, error);
+  if (!skyProgram_) return false;
+  emptyVao_ = VertexArray::Make();
+  instanceBuffer_ = Buffer::Make();
+  for (int m = 0; m < 5; ++m) {
+    const MeshData& data = PrimitiveMeshData(static_cast<PrimitiveMesh>(m));
+    MeshGpu& gpu = meshes_[static_cast<size_t>(m)];
+    gpu.vao = VertexArray::Make();
+    gpu.positions = Buffer::Make();
+    gpu.indices = Buffer::Make();
+    gpu.indexCount = static_cast<int>(data.indices.size());
+    glBindVertexArray(gpu.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.positions.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(Vec3)), data.positions.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    for (GLuint a = 2; a <= 7; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::Collect(Engine& engine) {
+  items_.clear();
+  for (Component* c : engine.components()) {
+    auto* r = dynamic_cast<MeshRenderer*>(c);
+    if (!r || !r->isActiveAndEnabled()) continue;
+    const Mat4& m = r->transform().localToWorldMatrix();
+    const glm::mat3 m3(m);
+    const float det = glm::determinant(m3);
+    if (std::abs(det) < 1e-12f) continue;  // squashed flat: nothing to see
+    const MeshData& data = PrimitiveMeshData(r->mesh);
+    const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
+    Item it;
+    it.model = m;
+    it.color = r->material.color;
+    it.emission = r->material.emission;
+    it.center = Vec3(m[3]);
+    it.radius = data.boundingRadius * scale;
+    it.mesh = r->mesh;
+    it.mirrored = det < 0.0f;
+    it.transparent = r->material.color.a < 0.999f;
+    it.caster = r->castShadows && !it.transparent;
+    items_.push_back(it);
+  }
+}
+
+void SceneRenderer::BuildRuns(const Mat4& viewProj, Vec3 eye, Vec3 forward, bool includeTransparent,
+                              std::vector<Run>& opaque, std::vector<Run>& transparent, RenderStats* stats) {
+  const auto planes = FrustumPlanes(viewProj);
+  instances_.clear();
+  opaque.clear();
+  transparent.clear();
+  auto push = [&](const Item& it) {
+    Instance in;
+    std::memcpy(in.model, glm::value_ptr(it.model), sizeof in.model);
+    std::memcpy(in.color, glm::value_ptr(it.color), sizeof in.color);
+    std::memcpy(in.emission, glm::value_ptr(it.emission), sizeof(float) * 3);
+    in.emission[3] = 0.0f;
+    instances_.push_back(in);
+  };
+  // Opaque: grouped by shape and winding, so each group is one instanced draw.
+  order_.clear();
+  std::vector<int> see;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (it.transparent && !includeTransparent) continue;
+    if (!SphereVisible(planes, it.center, it.radius)) {
+      if (stats) ++stats->culled;
+      continue;
+    }
+    (it.transparent ? see : order_).push_back(static_cast<int>(i));
+  }
+  // Near to far within a group, so hidden fragments fail the depth test before shading.
+  std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    const Item &x = items_[static_cast<size_t>(a)], &y = items_[static_cast<size_t>(b)];
+    const float dx = glm::dot(x.center - eye, forward), dy = glm::dot(y.center - eye, forward);
+    return std::tie(x.mesh, x.mirrored, dx) < std::tie(y.mesh, y.mirrored, dy);
+  });
+  for (int idx : order_) {
+    const Item& it = items_[static_cast<size_t>(idx)];
+    if (opaque.empty() || opaque.back().mesh != it.mesh || opaque.back().mirrored != it.mirrored)
+      opaque.push_back({it.mesh, static_cast<int>(instances_.size()), 0, it.mirrored});
+    ++opaque.back().count;
+    push(it);
+  }
+  // Transparent: far to near; neighbours of one shape still share a draw.
+  std::stable_sort(see.begin(), see.end(), [&](int a, int b) {
+    return glm::dot(items_[static_cast<size_t>(a)].center - eye, forward) >
+           glm::dot(items_[static_cast<size_t>(b)].center - eye, forward);
+  });
+  for (int idx : see) {
+    const Item& it = items_[static_cast<size_t>(idx)];
+    if (transparent.empty() || transparent.back().mesh != it.mesh || transparent.back().mirrored != it.mirrored)
+      transparent.push_back({it.mesh, static_cast<int>(instances_.size()), 0, it.mirrored});
+    ++transparent.back().count;
+    push(it);
+  }
+  if (stats) stats->meshInstances += static_cast<int>(instances_.size());
+}
+
+void SceneRenderer::Upload() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+  const size_t bytes = instances_.size() * sizeof(Instance);
+  // A fresh store each time, so the driver never waits for last frame's draws.
+  instanceCapacity_ = std::max(instanceCapacity_, bytes);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
+
+void SceneRenderer::DrawRuns(const std::vector<Run>& runs, RenderStats& stats) {
+  for (const Run& run : runs) {
+    const MeshGpu& mesh = meshes_[static_cast<size_t>(run.mesh)];
+    glBindVertexArray(mesh.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    const size_t base = static_cast<size_t>(run.first) * sizeof(Instance);
+    auto at = [&](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                            at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, emission)));
+    // Mirrored transforms turn the winding around.
+    glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
+    ++stats.drawCalls;
+    stats.triangles += mesh.indexCount / 3 * run.count;
+  }
+  glFrontFace(GL_CW);
+}
+
+bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& settings, const Frame& view, float fovY,
+                                     float aspect, float nearClip, RenderStats& stats) {
+  const int size = std::clamp(settings.shadowMapSize, 256, 8192);
+  if (size != shadowSize_) {
+    shadowSize_ = 0;
+    shadowMap_ = TextureHandle::Make();
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap_.get());
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, kCascades, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    for (int i = 0; i < kCascades; ++i) {
+      shadowFbo_[static_cast<size_t>(i)] = Framebuffer::Make();
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<size_t>(i)].get());
+      glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap_.get(), 0, i);
+      glDrawBuffer(GL_NONE);
+      glReadBuffer(GL_NONE);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        shadowMap_.reset();
+        for (auto& f : shadowFbo_) f.reset();
+        return false;
+      }
+    }
+    shadowSize_ = size;
+  }
+
+  const float far = std::max(settings.shadowDistance, nearClip + 1.0f);
+  // The near cascade covers what the camera sees close up, where blur would show most.
+  cascadeSplit_ = std::min(far * 0.25f, 15.0f);
+  const float slices[kCascades + 1] = {nearClip, cascadeSplit_, far};
+  const Vec3 fwd = view.cameraForward;
+  const Vec3 worldUp = std::abs(fwd.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Vec3 right = glm::normalize(glm::cross(worldUp, fwd));
+  const Vec3 up = glm::cross(fwd, right);
+  const Vec3 dir = light.direction();
+  const Vec3 lightUp = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAtLH(Vec3(0.0f), dir, lightUp);
+
+  // Casters only, drawn once per cascade.
+  std::vector<Item> all;
+  all.swap(items_);
+  for (const Item& it : all)
+    if (it.caster) items_.push_back(it);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  // Faces turned away from the light cast the shadows: lit faces never shade
+  // themselves, and one-sided ground planes (which shade nothing) cost nothing.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  for (int i = 0; i < kCascades; ++i) {
+    // A sphere around this slice of the view, seen along the light: its size
+    // does not change as the camera turns, so the shadows do not swim.
+    Vec3 corners[8];
+    int n = 0;
+    for (float d : {slices[i], slices[i + 1]}) {
+      const float hh = d * std::tan(glm::radians(fovY) * 0.5f), hw = hh * aspect;
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) corners[n++] = view.cameraPos + fwd * d + right * (sx * hw) + up * (sy * hh);
+    }
+    Vec3 center(0.0f);
+    for (const Vec3& c : corners) center += c / 8.0f;
+    float radius = 0.0f;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::ceil(radius);
+    const Vec3 c = Vec3(lightView * Vec4(center, 1.0f));
+    // Whole texels only, so shadow edges do not crawl as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(size);
+    const float cx = std::floor(c.x / texel) * texel, cy = std::floor(c.y / texel) * texel;
+    constexpr float kBehind = 300.0f;  // casters between the light and the view
+    Mat4& vp = lightViewProj_[static_cast<size_t>(i)];
+    vp = glm::orthoLH_NO(cx - radius, cx + radius, cy - radius, cy + radius, c.z - radius - kBehind, c.z + radius) *
+         lightView;
+    shadowWorldTexel_[static_cast<size_t>(i)] = texel;
+
+    std::vector<Run> runs, unused;
+    BuildRuns(vp, Vec3(0.0f), dir, false, runs, unused, nullptr);
+    Upload();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<size_t>(i)].get());
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_.get());
+    SetMat4(shadowProgram_, "uViewProj", vp);
+    DrawRuns(runs, stats);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  items_.swap(all);
+  return true;
+}
+
+void SceneRenderer::SetMeshUniforms(Engine& engine, const Frame& frame, const Light* light) {
+  const RenderSettings& s = RenderSettings::Of(engine);
+  glUseProgram(meshProgram_.get());
+  SetMat4(meshProgram_, "uViewProj", frame.viewProj);
+  SetVec3(meshProgram_, "uLightDir", light ? light->direction() : Vec3(0, -1, 0));
+  SetVec3(meshProgram_, "uLightColor", light ? light->color * light->intensity : Vec3(0.0f));
+  SetVec3(meshProgram_, "uAmbientSky", s.ambientSky);
+  SetVec3(meshProgram_, "uAmbientGround", s.ambientGround);
+  SetVec3(meshProgram_, "uCameraPos", frame.cameraPos);
+  SetVec3(meshProgram_, "uViewDir", frame.orthographic ? frame.cameraForward : Vec3(0.0f));
+  glUniform1i(U(meshProgram_, "uFog"), frame.fog ? 1 : 0);
+  SetVec3(meshProgram_, "uFogColor", s.fogColor);
+  glUniform2f(U(meshProgram_, "uFogRange"), s.fogStart, s.fogEnd);
+  glUniform1i(U(meshProgram_, "uShadows"), frame.shadows ? 1 : 0);
+  glUniform1i(U(meshProgram_, "uShadowMap"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, frame.shadows ? shadowMap_.get() : 0);
+  glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), kCascades, GL_FALSE, glm::value_ptr(lightViewProj_[0]));
+  const float offsets[kCascades] = {shadowWorldTexel_[0] * 1.5f, shadowWorldTexel_[1] * 1.5f};
+  glUniform1fv(U(meshProgram_, "uNormalOffset"), kCascades, offsets);
+  glUniform1f(U(meshProgram_, "uCascadeSplit"), cascadeSplit_);
+  glUniform1f(U(meshProgram_, "uShadowStrength"), light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
+  glUniform1f(U(meshProgram_, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  glUniform1f(U(meshProgram_, "uShadowDistance"), s.shadowDistance);
+}
+
+void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& stats) {
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  Camera* camera = Camera::Current(engine);
+  if (!camera || width <= 0 || height <= 0) {
+    glViewport(0, 0, width, height);
+    glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const RenderSettings& settings = RenderSettings::Of(engine);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  Frame frame;
+  const Mat4 proj = camera->ProjectionMatrix(aspect);
+  const Mat4 view = camera->ViewMatrix();
+  frame.viewProj = proj * view;
+  frame.cameraPos = camera->transform().position();
+  frame.cameraForward = glm::normalize(camera->transform().forward());
+  frame.fog = settings.fog;
+  frame.orthographic = camera->orthographic;
+  Collect(engine);
+
+  Light* light = Light::Main(engine);
+  frame.shadows = false;
+  if (light && light->shadows && light->shadowStrength > 0.0f && !camera->orthographic)
+    frame.shadows = RenderShadowMaps(*light, settings, frame, camera->fieldOfView, aspect, camera->nearClip, stats);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, width, height);
+  const Vec3 clear = camera->clearFlags == CameraClear::SolidColor ? Vec3(camera->clearColor) : settings.skyHorizon;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  std::vector<Run> opaque, transparent;
+  BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, true, opaque, transparent, &stats);
+  Upload();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  SetMeshUniforms(engine, frame, light);
+  DrawRuns(opaque, stats);
+
+  // The sky only where nothing was drawn: it sits on the far plane.
+  if (camera->clearFlags == CameraClear::Sky) {
+    glUseProgram(skyProgram_.get());
+    SetMat4(skyProgram_, "uInvViewProj", glm::inverse(frame.viewProj));
+    SetVec3(skyProgram_, "uCameraPos", frame.cameraPos);
+    SetVec3(skyProgram_, "uZenith", settings.skyZenith);
+    SetVec3(skyProgram_, "uHorizon", settings.skyHorizon);
+    SetVec3(skyProgram_, "uGround", settings.skyGround);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+  }
+
+  if (!transparent.empty()) {
+    glUseProgram(meshProgram_.get());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawRuns(transparent, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::RenderMiniMap(Engine& engine, const MiniMap& map, const ScreenRect& r, int width, int height,
+                                  RenderStats& stats) {
+  if (r.width < 1.0f || r.height < 1.0f) return;
+  const auto x = static_cast<GLint>(std::lround(r.x));
+  const auto y = static_cast<GLint>(std::lround(static_cast<float>(height) - r.y - r.height));
+  const auto w = static_cast<GLsizei>(std::lround(r.width));
+  const auto h = static_cast<GLsizei>(std::lround(r.height));
+  (void)width;
+  Frame frame;
+  frame.viewProj = map.ProjectionMatrix() * map.ViewMatrix();
+  frame.cameraPos = map.focus() + Vec3(0.0f, 500.0f, 0.0f);
+  frame.cameraForward = Vec3(0.0f, -1.0f, 0.0f);
+  frame.fog = false;
+  frame.shadows = false;
+  frame.orthographic = true;
+  Collect(engine);
+
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glClearColor(map.backgroundColor.r, map.backgroundColor.g, map.backgroundColor.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  std::vector<Run> opaque, transparent;
+  BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, true, opaque, transparent, nullptr);
+  Upload();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  SetMeshUniforms(engine, frame, Light::Main(engine));
+  DrawRuns(opaque, stats);
+  if (!transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawRuns(transparent, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glViewport(0, 0, width, height);
+}
+
+}  // namespace ws::gl

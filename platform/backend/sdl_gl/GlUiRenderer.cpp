@@ -1,0 +1,323 @@
+#include "platform/backend/sdl_gl/GlUiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiLayout.h"
+
+namespace ws::gl {
+namespace {
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+constexpr int kWhiteSize = 4;
+constexpr int kDiscSize = 64;
+constexpr int kPad = 1;  // empty texels between atlas entries, so filtering never bleeds
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Vec4 Tint(const PointerHandler* h, bool interactable) {
+  if (!h) return Vec4(1.0f);
+  const auto* b = dynamic_cast<const Button*>(h);
+  if (!h->enabled() || !interactable) return b ? b->disabledTint : Vec4(0.78f, 0.78f, 0.78f, 0.5f);
+  if (h->showsPressed()) return b ? b->pressedTint : Vec4(0.78f, 0.78f, 0.78f, 1.0f);
+  return Vec4(1.0f);
+}
+
+ScreenRect FitAspect(const ScreenRect& r, float aspect) {
+  if (aspect <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return r;
+  if (r.width / r.height > aspect) {
+    const float w = r.height * aspect;
+    return {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+  }
+  const float h = r.width / aspect;
+  return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+}
+
+}  // namespace
+
+size_t UiRenderer::GlyphKeyHash::operator()(const GlyphKey& k) const noexcept {
+  return std::hash<const void*>{}(k.font) ^ (static_cast<size_t>(k.glyph) * 0x9E3779B97F4A7C15ull) ^
+         (static_cast<size_t>(k.pixelSize) << 40);
+}
+
+bool UiRenderer::Init(std::string* error) {
+  program_ = BuildProgram("ui", kUiVs, kUiFs, error);
+  if (!program_) return false;
+  vao_ = VertexArray::Make();
+  vbo_ = Buffer::Make();
+  glBindVertexArray(vao_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  glBindVertexArray(0);
+
+  atlas_ = gl::TextureHandle::Make();
+  glBindTexture(GL_TEXTURE_2D, atlas_.get());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Coverage in red reads as white with that alpha, so one shader serves all.
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  ResetAtlas();
+  return true;
+}
+
+void UiRenderer::ResetAtlas() {
+  glyphs_.clear();
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  const std::vector<std::uint8_t> zeros(static_cast<size_t>(atlasSize_) * static_cast<size_t>(atlasSize_), 0);
+  glBindTexture(GL_TEXTURE_2D, atlas_.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_, atlasSize_, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+  const float s = static_cast<float>(atlasSize_);
+  int x = 0, y = 0;
+  Reserve(kWhiteSize, kWhiteSize, x, y);
+  const std::vector<std::uint8_t> white(kWhiteSize * kWhiteSize, 255);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, kWhiteSize, kWhiteSize, GL_RED, GL_UNSIGNED_BYTE, white.data());
+  const float c = static_cast<float>(kWhiteSize) * 0.5f;
+  whiteUv_ = Vec4((static_cast<float>(x) + c) / s, (static_cast<float>(y) + c) / s, (static_cast<float>(x) + c) / s,
+                  (static_cast<float>(y) + c) / s);
+  Reserve(kDiscSize, kDiscSize, x, y);
+  std::vector<std::uint8_t> disc(kDiscSize * kDiscSize);
+  const float r = kDiscSize * 0.5f;
+  for (int j = 0; j < kDiscSize; ++j)
+    for (int i = 0; i < kDiscSize; ++i) {
+      const float d = std::hypot(static_cast<float>(i) + 0.5f - r, static_cast<float>(j) + 0.5f - r);
+      disc[static_cast<size_t>(j * kDiscSize + i)] = ToByte(r - 0.5f - d + 0.5f);
+    }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, kDiscSize, kDiscSize, GL_RED, GL_UNSIGNED_BYTE, disc.data());
+  discUv_ = Vec4(static_cast<float>(x) / s, static_cast<float>(y) / s, static_cast<float>(x + kDiscSize) / s,
+                 static_cast<float>(y + kDiscSize) / s);
+}
+
+bool UiRenderer::Reserve(int w, int h, int& x, int& y) {
+  if (w + kPad > atlasSize_ || h + kPad > atlasSize_) return false;
+  if (shelfX_ + w + kPad > atlasSize_) {
+    shelfY_ += shelfHeight_;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + h + kPad > atlasSize_) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + kPad;
+  shelfHeight_ = std::max(shelfHeight_, h + kPad);
+  return true;
+}
+
+const UiRenderer::Glyph* UiRenderer::GlyphFor(const Font& font, int glyph, int pixelSize) {
+  const GlyphKey key{&font, glyph, pixelSize};
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  const Font::Bitmap bm = font.Rasterize(glyph, static_cast<float>(pixelSize));
+  int x = 0, y = 0;
+  if (!Reserve(bm.width, bm.height, x, y)) {
+    // Full: start over; what was batched so far is drawn with the old atlas first.
+    Flush();
+    ResetAtlas();
+    if (!Reserve(bm.width, bm.height, x, y)) return nullptr;
+  }
+  if (bm.width > 0 && bm.height > 0) {
+    glBindTexture(GL_TEXTURE_2D, atlas_.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bm.width, bm.height, GL_RED, GL_UNSIGNED_BYTE, bm.pixels.data());
+  }
+  const float s = static_cast<float>(atlasSize_);
+  Glyph g{static_cast<float>(x) / s,
+          static_cast<float>(y) / s,
+          static_cast<float>(x + bm.width) / s,
+          static_cast<float>(y + bm.height) / s,
+          bm.width,
+          bm.height,
+          bm.xOffset,
+          bm.yOffset};
+  return &glyphs_.emplace(key, g).first->second;
+}
+
+GLuint UiRenderer::TextureFor(const std::shared_ptr<ws::Texture>& texture) {
+  if (!texture || texture->width <= 0 || texture->height <= 0 ||
+      texture->rgba.size() < static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4)
+    return 0;
+  CachedTexture& entry = textures_[texture.get()];
+  // The same address may belong to a new texture once the old one is gone.
+  if (entry.texture && entry.owner.lock() == texture && entry.version == texture->version) return entry.texture.get();
+  if (!entry.texture) entry.texture = gl::TextureHandle::Make();
+  entry.owner = texture;
+  entry.version = texture->version;
+  glBindTexture(GL_TEXTURE_2D, entry.texture.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture->rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return entry.texture.get();
+}
+
+void UiRenderer::SweepTextures() {
+  std::erase_if(textures_, [](const auto& kv) { return kv.second.owner.expired(); });
+}
+
+void UiRenderer::Begin(int width, int height, RenderStats* stats) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  stats_ = stats;
+  vertices_.clear();
+  batchTexture_ = 0;
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UiRenderer::End() {
+  Flush();
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void UiRenderer::Flush() {
+  if (vertices_.empty()) return;
+  glUseProgram(program_.get());
+  glUniform2f(glGetUniformLocation(program_.get(), "uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(glGetUniformLocation(program_.get(), "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glBindVertexArray(vao_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  if (stats_) {
+    ++stats_->drawCalls;
+    stats_->uiQuads += static_cast<int>(vertices_.size() / 6);
+  }
+  glBindVertexArray(0);
+  vertices_.clear();
+}
+
+void UiRenderer::Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture) {
+  if (r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f) return;
+  if (texture != batchTexture_) {
+    Flush();
+    batchTexture_ = texture;
+  }
+  const std::uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
+  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  const Vertex a{x0, y0, uv.x, uv.y, cr, cg, cb, ca}, b{x1, y0, uv.z, uv.y, cr, cg, cb, ca},
+      c{x1, y1, uv.z, uv.w, cr, cg, cb, ca}, d{x0, y1, uv.x, uv.w, cr, cg, cb, ca};
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
+void UiRenderer::Fill(const ScreenRect& r, Vec4 color) { Quad(r, whiteUv_, color, atlas_.get()); }
+
+void UiRenderer::Dot(Vec2 center, float diameter, Vec4 color) {
+  Quad({center.x - diameter * 0.5f, center.y - diameter * 0.5f, diameter, diameter}, discUv_, color, atlas_.get());
+}
+
+void UiRenderer::Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color) {
+  const GLuint id = TextureFor(texture);
+  if (!id) {
+    Fill(r, color);
+    return;
+  }
+  Quad(r, uv, color, id);
+}
+
+void UiRenderer::DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box,
+                          int alignment, bool wrap, float lineSpacing, Vec4 color) {
+  const int px = static_cast<int>(std::lround(pixelSize));
+  if (px < 1 || text.empty() || color.a <= 0.0f) return;
+  const TextLayoutResult layout =
+      LayoutText(font, text, static_cast<float>(px), box, static_cast<TextAnchor>(alignment), wrap, lineSpacing);
+  for (const PlacedGlyph& pg : layout.glyphs) {
+    const Glyph* g = GlyphFor(font, pg.glyph, px);
+    if (!g || g->width == 0) continue;
+    const float x = std::round(pg.pen.x) + static_cast<float>(g->xOffset);
+    const float y = pg.pen.y + static_cast<float>(g->yOffset);
+    Quad({x, y, static_cast<float>(g->width), static_cast<float>(g->height)}, Vec4(g->u0, g->v0, g->u1, g->v1), color,
+         atlas_.get());
+  }
+}
+
+void UiRenderer::DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int height, RenderStats& stats) {
+  const auto layout = ComputeUiLayout(engine, Vec2(static_cast<float>(width), static_cast<float>(height)));
+  if (layout.empty()) return;
+  Begin(width, height, &stats);
+  for (const UiElement& e : layout) {
+    if (e.alpha <= 0.0f) continue;
+    const Vec4 tint = Tint(e.object->GetComponent<PointerHandler>(), e.interactable);
+    for (const Graphic* g : e.object->GetComponents<Graphic>()) {
+      if (!g->enabled()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(g)) {
+        const Sprite* sprite = image->sprite.get();
+        Vec4 color = image->color * tint * (sprite ? sprite->color : Vec4(1.0f));
+        color.a *= e.alpha;
+        if (sprite && sprite->texture) {
+          const ws::Texture& t = *sprite->texture;
+          const ScreenRect r = image->preserveAspect && t.height > 0
+                                   ? FitAspect(e.rect, static_cast<float>(t.width) / t.height)
+                                   : e.rect;
+          Textured(r, sprite->texture, Vec4(0, 0, 1, 1), color);
+        } else {
+          Fill(e.rect, color);
+        }
+      } else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
+        Vec4 color = raw->color * tint;
+        color.a *= e.alpha;
+        const Vec4 uv(raw->uvRect.x, raw->uvRect.y, raw->uvRect.x + raw->uvRect.z, raw->uvRect.y + raw->uvRect.w);
+        if (raw->texture)
+          Textured(e.rect, raw->texture, uv, color);
+        else
+          Fill(e.rect, color);
+      } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+        Vec4 color = text->color;
+        color.a *= e.alpha;
+        if (const Font* font = fonts.Get(text->bold))
+          DrawText(*font, text->text, static_cast<float>(text->fontSize) * e.pixelsPerUnit.y, e.rect,
+                   static_cast<int>(text->alignment), text->wrap, text->lineSpacing, color);
+      }
+    }
+  }
+  End();
+}
+
+}  // namespace ws::gl

@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl_gl/GlHandles.h"
+#include "platform/core/Math.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/ScreenRect.h"
+
+namespace ws {
+
+class Engine;
+class Font;
+class FontLibrary;
+struct Texture;
+
+namespace gl {
+
+// 2D drawing in window pixels (y down): batched textured quads. Plain colour,
+// text and mini-map dots all come from one coverage atlas, so a screen of
+// panels, buttons and labels is a handful of draws; sprites and raw images
+// bring their own textures.
+class UiRenderer {
+ public:
+  bool Init(std::string* error);
+  void Begin(int width, int height, RenderStats* stats);
+  void End();
+
+  // Solid colour.
+  void Fill(const ScreenRect& r, Vec4 color);
+  // A round dot.
+  void Dot(Vec2 center, float diameter, Vec4 color);
+  void Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color);
+  // UTF-8 text laid out in `box`; see LayoutText.
+  void DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box, int alignment,
+                bool wrap, float lineSpacing, Vec4 color);
+
+  // Every enabled canvas of the engine, in sorting order.
+  void DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int height, RenderStats& stats);
+  // Forgets uploaded textures whose owners are gone.
+  void SweepTextures();
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    std::uint8_t r, g, b, a;
+  };
+  struct Glyph {
+    float u0, v0, u1, v1;
+    int width, height, xOffset, yOffset;
+  };
+  struct GlyphKey {
+    const Font* font;
+    int glyph;
+    int pixelSize;
+    bool operator==(const GlyphKey&) const = default;
+  };
+  struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const noexcept;
+  };
+  struct CachedTexture {
+    std::weak_ptr<ws::Texture> owner;
+    std::uint64_t version = 0;
+    gl::TextureHandle texture;
+  };
+
+  void Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture);
+  void Flush();
+  bool Reserve(int w, int h, int& x, int& y);
+  void ResetAtlas();
+  const Glyph* GlyphFor(const Font& font, int glyph, int pixelSize);
+  GLuint TextureFor(const std::shared_ptr<ws::Texture>& texture);
+
+  Program program_;
+  VertexArray vao_;
+  Buffer vbo_;
+  gl::TextureHandle atlas_;
+  int atlasSize_ = 2048;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  Vec4 whiteUv_{0.0f};
+  Vec4 discUv_{0.0f};
+  std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
+  std::unordered_map<const ws::Texture*, CachedTexture> textures_;
+  std::vector<Vertex> vertices_;
+  GLuint batchTexture_ = 0;
+  int width_ = 1, height_ = 1;
+  RenderStats* stats_ = nullptr;
+};
+
+}  // namespace gl
+}  // namespace ws

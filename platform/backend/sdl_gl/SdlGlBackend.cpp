@@ -1,0 +1,464 @@
+#include "platform/backend/sdl_gl/SdlGlBackend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/backend/sdl_gl/GlSceneRenderer.h"
+#include "platform/backend/sdl_gl/GlUiRenderer.h"
+#include "platform/backend/sdl_gl/Png.h"
+#include "platform/backend/sdl_gl/SdlNames.h"
+#include "platform/core/Engine.h"
+#include "platform/input/DeviceInput.h"
+#include "platform/render/MiniMap.h"
+#include "platform/ui/UiSystem.h"
+
+namespace ws {
+
+// Window, keyboard, mouse, touch and gamepad events, before the touch-control
+// layer polls its sources.
+class SdlGlBackend::PumpHook : public EngineSubsystem {
+ public:
+  explicit PumpHook(std::shared_ptr<Link> link) : link_(std::move(link)) {}
+  ~PumpHook() override { link_->engine = nullptr; }
+  int priority() const override { return -200; }
+  void BeginFrame(Engine& engine) override {
+    if (link_->backend) link_->backend->PumpEvents(engine);
+  }
+
+ private:
+  std::shared_ptr<Link> link_;
+};
+
+// Drawing, after everything else of the frame.
+class SdlGlBackend::PresentHook : public EngineSubsystem {
+ public:
+  explicit PresentHook(std::shared_ptr<Link> link) : link_(std::move(link)) {}
+  ~PresentHook() override { link_->engine = nullptr; }
+  int priority() const override { return 1000; }
+  void Render(Engine& engine) override {
+    if (link_->backend) link_->backend->RenderFrame(engine);
+  }
+
+ private:
+  std::shared_ptr<Link> link_;
+};
+
+SdlGlBackend::SdlGlBackend(const BackendOptions& options)
+    : link_(std::make_shared<Link>()), options_(options), width_(options.width), height_(options.height) {
+  link_->backend = this;
+}
+
+SdlGlBackend::~SdlGlBackend() {
+  link_->backend = nullptr;
+  // GL objects go while their context is current, then the context, then the window.
+  if (context_ || egl_) MakeCurrent();
+  scene_.reset();
+  ui_.reset();
+  fbo_.reset();
+  colorBuffer_.reset();
+  depthBuffer_.reset();
+  egl_.reset();
+  if (context_) SDL_GL_MakeCurrent(window_.get(), nullptr);
+  context_.reset();
+  window_.reset();
+  pads_.clear();
+  if (sdlPads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(Engine& engine, const BackendOptions& options, std::string* whyNot) {
+  std::string why;
+  std::unique_ptr<SdlGlBackend> b(new SdlGlBackend(options));
+  bool ok = false;
+  if (options.offscreen && options.surfaceless) {
+    ok = b->OpenSurfaceless(&why);
+  } else {
+    ok = b->OpenWindow(&why);
+    if (!ok && options.offscreen) {
+      // SDL without an offscreen GL path: EGL surfaceless may still work.
+      std::string second;
+      b = std::unique_ptr<SdlGlBackend>(new SdlGlBackend(options));
+      ok = b->OpenSurfaceless(&second);
+      if (!ok) why += "; " + second;
+    }
+  }
+  if (ok) ok = b->InitGl(&why);
+  if (!ok) {
+    if (whyNot) *whyNot = why;
+    return nullptr;
+  }
+  b->Install(engine);
+  return b;
+}
+
+bool SdlGlBackend::OpenWindow(std::string* whyNot) {
+  if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (options_.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (rc != 0) {
+    *whyNot = std::string("SDL video did not start: ") + SDL_GetError();
+    return false;
+  }
+  sdlVideo_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  driver_ = driver ? driver : "";
+  invisible_ = driver_ == "offscreen" || driver_ == "dummy";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool askedForIt = asked && driver_ == asked;
+  // SDL falls back to drawing nowhere when there is no display; a player would
+  // get no window, so that only counts when offscreen drawing was wanted.
+  if (invisible_ && !options_.offscreen && !askedForIt && !options_.screenshotPath) {
+    *whyNot = "no display: SDL found no windowing system (DISPLAY and WAYLAND_DISPLAY unset or unreachable)";
+    return false;
+  }
+  if (!invisible_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdlPads_ = true;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to our own framebuffer
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= invisible_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options_.fullscreen && !invisible_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 std::max(options_.width, 1), std::max(options_.height, 1), flags));
+  if (!window_) {
+    *whyNot = "window could not be opened (" + driver_ + "): " + SDL_GetError();
+    return false;
+  }
+  context_.reset(SDL_GL_CreateContext(window_.get()));
+  if (!context_) {
+    *whyNot = "no OpenGL 3.3 core context (" + driver_ + "): " + SDL_GetError();
+    return false;
+  }
+  if (SDL_GL_MakeCurrent(window_.get(), context_.get()) != 0) {
+    *whyNot = std::string("OpenGL context could not be made current: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetSwapInterval(options_.vsync && !invisible_ ? 1 : 0);
+  return true;
+}
+
+bool SdlGlBackend::OpenSurfaceless(std::string* whyNot) {
+  egl_ = gl::EglSurfacelessContext::Create(whyNot);
+  if (!egl_) return false;
+  driver_ = "EGL surfaceless";
+  invisible_ = true;
+  return true;
+}
+
+bool SdlGlBackend::InitGl(std::string* whyNot) {
+  if (epoxy_gl_version() < 33) {
+    *whyNot = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+              std::to_string(epoxy_gl_version() % 10);
+    return false;
+  }
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  glInfo_ = std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?");
+  scene_ = std::make_unique<gl::SceneRenderer>();
+  if (!scene_->Init(whyNot)) return false;
+  ui_ = std::make_unique<gl::UiRenderer>();
+  if (!ui_->Init(whyNot)) return false;
+  UpdateSize();
+  EnsureTarget();
+  if (!fbo_) {
+    *whyNot = "the drawing framebuffer could not be made";
+    return false;
+  }
+  return true;
+}
+
+void SdlGlBackend::Install(Engine& engine) {
+  link_->engine = &engine;
+  engine.AddSubsystem(std::make_unique<PumpHook>(link_));
+  engine.AddSubsystem(std::make_unique<PresentHook>(link_));
+  UiSystem::Of(engine).SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+  // An invisible run is a test or CI: never start a browser from there.
+  engine.application().SetHeadless(invisible_);
+}
+
+std::string SdlGlBackend::description() const {
+  return glInfo_ + ", " + (egl_ ? driver_ : "SDL video driver " + driver_) + (invisible_ ? " (offscreen)" : "");
+}
+
+bool SdlGlBackend::MakeCurrent() {
+  if (egl_) return egl_->MakeCurrent();
+  if (window_ && context_) return SDL_GL_MakeCurrent(window_.get(), context_.get()) == 0;
+  return false;
+}
+
+void SdlGlBackend::UpdateSize() {
+  if (window_) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_.get(), &w, &h);
+    if (w > 0 && h > 0) {
+      width_ = w;
+      height_ = h;
+    }
+  } else {
+    width_ = std::max(options_.width, 1);
+    height_ = std::max(options_.height, 1);
+  }
+}
+
+void SdlGlBackend::EnsureTarget() {
+  if (fbo_ && targetWidth_ == width_ && targetHeight_ == height_) return;
+  fbo_ = gl::Framebuffer::Make();
+  colorBuffer_ = gl::Renderbuffer::Make();
+  depthBuffer_ = gl::Renderbuffer::Make();
+  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_.get());
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    fbo_.reset();
+    colorBuffer_.reset();
+    depthBuffer_.reset();
+    targetWidth_ = targetHeight_ = 0;
+    return;
+  }
+  targetWidth_ = width_;
+  targetHeight_ = height_;
+  hasFrame_ = false;
+}
+
+Vec2 SdlGlBackend::WindowToPixels(float x, float y) const {
+  // Window coordinates are points; on high-density screens a point is several pixels.
+  int ww = 0, wh = 0;
+  if (window_) SDL_GetWindowSize(window_.get(), &ww, &wh);
+  const float sx = ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(height_) / static_cast<float>(wh) : 1.0f;
+  return {x * sx, y * sy};
+}
+
+void SdlGlBackend::PumpEvents(Engine& engine) {
+  if (!sdlVideo_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(engine, e);
+  FlushMoves(UiSystem::Of(engine));
+}
+
+void SdlGlBackend::FlushMoves(UiSystem& ui) {
+  for (const auto& [pointer, point] : pendingMoves_) ui.PointerMove(pointer, point);
+  pendingMoves_.clear();
+}
+
+void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
+  UiSystem& ui = UiSystem::Of(engine);
+  const bool move = e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION;
+  // A press or release happens where the pointer has got to by then.
+  if (!move && !pendingMoves_.empty()) FlushMoves(ui);
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      engine.application().Quit(0);
+      break;
+    case SDL_WINDOWEVENT:
+      if (window_ && e.window.windowID != SDL_GetWindowID(window_.get())) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_ = true;
+          engine.application().Quit(0);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateSize();
+          ui.SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys and fingers held while the window loses focus never send their release.
+          if (device_) device_->ReleaseAll();
+          ui.CancelAllPointers();
+          fingers_.clear();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      if (down && e.key.keysym.scancode == SDL_SCANCODE_F11 && window_ && !invisible_) {
+        const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      if (down && e.key.keysym.scancode == SDL_SCANCODE_F12) keyShotPending_ = true;
+      const std::string_view name = KeyName(e.key.keysym.scancode);
+      if (device_ && !name.empty()) device_->OnKey(name, down);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches also arrive as fingers; their mouse copies would press twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      const Vec2 p = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        ui.PointerDown(UiSystem::kMousePointer, p);
+      else
+        ui.PointerUp(UiSystem::kMousePointer, p);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !ui.isPointerDown(UiSystem::kMousePointer)) break;
+      pendingMoves_[UiSystem::kMousePointer] =
+          WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const Vec2 p(e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_));
+      const auto key = std::make_pair(e.tfinger.touchId, e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        const int id = nextFinger_++;
+        fingers_[key] = id;
+        ui.PointerDown(id, p);
+        break;
+      }
+      const auto it = fingers_.find(key);
+      if (it == fingers_.end()) break;
+      if (e.type == SDL_FINGERMOTION) {
+        pendingMoves_[it->second] = p;
+      } else {
+        ui.PointerUp(it->second, p);
+        fingers_.erase(it);
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (sdlPads_)
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))].reset(pad);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pads_.erase(e.cdevice.which);
+      if (device_) device_->ReleaseAll();
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      const std::string_view name = GamepadAxisName(e.caxis.axis);
+      if (device_ && !name.empty())
+        device_->OnGamepadAxis(name, std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f));
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const std::string_view name = GamepadButtonName(e.cbutton.button);
+      if (device_ && !name.empty()) device_->OnGamepadButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlGlBackend::DrawMiniMap(Engine& engine) {
+  const MiniMap* map = MiniMap::Active(engine);
+  if (!map) return;
+  const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+  const ScreenRect view = map->ViewRect(screen);
+  if (view.width < 1.0f) return;
+  const float frame = std::round(view.width * map->frameFraction / std::max(1.0f - 2.0f * map->frameFraction, 0.1f));
+  ui_->Begin(width_, height_, &stats_);
+  ui_->Fill({view.x - frame, view.y - frame, view.width + 2.0f * frame, view.height + 2.0f * frame}, map->frameColor);
+  ui_->End();
+  scene_->RenderMiniMap(engine, *map, view, width_, height_, stats_);
+  ui_->Begin(width_, height_, &stats_);
+  for (const MiniMapDot& dot : MiniMapDots(engine, *map, screen)) {
+    // A dark rim keeps light dots readable on light ground.
+    ui_->Dot(dot.center, dot.diameter + std::max(2.0f, dot.diameter * 0.3f), Vec4(0.05f, 0.05f, 0.05f, dot.color.a));
+    ui_->Dot(dot.center, dot.diameter, dot.color);
+  }
+  ui_->End();
+}
+
+void SdlGlBackend::RenderFrame(Engine& engine) {
+  if (!MakeCurrent()) return;
+  UpdateSize();
+  UiSystem& ui = UiSystem::Of(engine);
+  ui.SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+  EnsureTarget();
+  if (!fbo_) return;
+  stats_ = {};
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+  scene_->Render(engine, width_, height_, stats_);
+  DrawMiniMap(engine);
+  ui_->DrawCanvases(engine, ui.fonts(), width_, height_, stats_);
+  ui_->SweepTextures();
+  hasFrame_ = true;
+  TakeScreenshots(engine);
+  if (window_ && !invisible_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(window_.get());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SdlGlBackend::TakeScreenshots(Engine& engine) {
+  if (options_.screenshotPath && !timedShotDone_ && engine.time().unscaledTime + 1e-9 >= options_.screenshotAtSeconds) {
+    timedShotDone_ = true;
+    const bool ok = SaveScreenshot(*options_.screenshotPath);
+    if (options_.quitAfterScreenshot) engine.application().Quit(ok ? 0 : 1);
+  }
+  if (keyShotPending_) {
+    keyShotPending_ = false;
+    SaveScreenshot(NextScreenshotPath());
+  }
+}
+
+std::string SdlGlBackend::NextScreenshotPath() const {
+  const std::filesystem::path dir =
+      options_.screenshotDir.empty() ? std::filesystem::current_path() : std::filesystem::path(options_.screenshotDir);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path p = dir / ("worksite-" + std::string(stamp) + ".png");
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(p, ec); ++n)
+    p = dir / ("worksite-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
+  return p.string();
+}
+
+bool SdlGlBackend::CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (!hasFrame_ || !fbo_ || !MakeCurrent()) return false;
+  width = targetWidth_;
+  height = targetHeight_;
+  std::vector<std::uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.get());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's rows start at the bottom; pictures start at the top. The picture is opaque.
+  rgba.resize(raw.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                rgba.data() + static_cast<size_t>(y) * row);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+bool SdlGlBackend::SaveScreenshot(const std::string& path) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string why = "nothing has been drawn yet";
+  const bool ok = CaptureFrame(rgba, w, h) && WritePng(path, rgba, w, h, &why);
+  if (Engine* engine = link_->engine) engine->log().Write(ok ? "Screenshot: " + path : "Screenshot failed: " + why);
+  return ok;
+}
+
+void SdlGlBackend::Finish() {
+  if (MakeCurrent()) glFinish();
+}
+
+}  // namespace ws

@@ -1,0 +1,130 @@
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "game/flow/LevelSelection.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "scenes/Scenes.h"
+#include "scenes/ui/UiKit.h"
+
+namespace ws {
+
+namespace {
+
+struct MissionEntry {
+  int number;
+  const char* caption;
+};
+
+struct LevelSelectionLayout {
+  const char* title = "Select Mission";
+  const char* modePrompt = "Choose the kind of work";
+  const char* repairTitle = "Repair Work";
+  const char* repairHint = "Fix leaks and damaged pipes around the site";
+  const char* pipelineTitle = "New Pipeline";
+  const char* pipelineHint = "Bring in pipes, hydrants and concrete for the new line";
+  // Repair jobs mend what is broken; the others lay the new line.
+  std::array<MissionEntry, 4> repair{
+      {{1, "Dig up the leak"}, {2, "Crane in the pipe"}, {3, "Van to the house"}, {6, "Deep dig"}}};
+  std::array<MissionEntry, 6> pipeline{{{4, "Loader and picker"},
+                                        {5, "Place the hydrant"},
+                                        {7, "Pipe chain"},
+                                        {8, "Park the pipe load"},
+                                        {9, "Long pipe chain"},
+                                        {10, "Concrete and roller"}}};
+  Vec2 modeButtonSize{380.0f, 200.0f};
+  float modeButtonX = 230.0f;
+  Vec2 missionButtonSize{220.0f, 150.0f};
+  float missionColumnStep = 250.0f;
+  float missionRowStep = 180.0f;
+  int missionsPerRow = 4;
+  Vec2 lockSize{48.0f, 48.0f};
+  Vec2 backSize{200.0f, 64.0f};
+};
+const LevelSelectionLayout kLayout;
+
+ui::Rect BackRect() { return ui::Rect::Anchored(Vec2(0.0f, 0.0f), Vec2(140.0f, 60.0f), kLayout.backSize); }
+
+}  // namespace
+
+void BuildLevelSelectionScene(Engine& engine, Scene&) {
+  const LevelSelectionLayout& l = kLayout;
+  GameObject& canvas = ui::MakeCanvas(engine, "LevelSelectionCanvas");
+  GameObject& backdrop = ui::MakePanel(canvas.transform(), "Backdrop", ui::kTheme.backdrop);
+  ui::MakeTitle(backdrop.transform(), l.title);
+
+  GameObject& screen = engine.CreateObject("LevelSelection");
+  auto& selection = screen.AddComponent<LevelSelection>();
+  selection.lockSprite = ui::PadlockSprite();
+  Ref<LevelSelection> ref(selection);
+
+  // Choice between the two groups.
+  GameObject& modes = ui::MakeElement(canvas.transform(), "ModeSelection", ui::Rect::Full());
+  ui::MakeText(modes.transform(), "Prompt", l.modePrompt, ui::Rect::Centered(Vec2(0.0f, 190.0f), Vec2(900.0f, 50.0f)),
+               ui::kTheme.bodySize + 4, TextAnchor::MiddleCenter, ui::kTheme.mutedText);
+  Button& repair = ui::MakeButton(modes.transform(), "RepairModeButton", l.repairTitle,
+                                  ui::Rect::Centered(Vec2(-l.modeButtonX, 0.0f), l.modeButtonSize), [ref] {
+                                    if (ref) ref->RepairMode();
+                                  });
+  ui::MakeText(repair.transform(), "Hint", l.repairHint,
+               {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, -40.0f), Vec2(0.0f, 60.0f)}, ui::kTheme.bodySize - 6,
+               TextAnchor::MiddleCenter, ui::kTheme.mutedText);
+  Button& pipeline = ui::MakeButton(modes.transform(), "NewPipelineModeButton", l.pipelineTitle,
+                                    ui::Rect::Centered(Vec2(l.modeButtonX, 0.0f), l.modeButtonSize), [ref] {
+                                      if (ref) ref->NewPipelineMode();
+                                    });
+  ui::MakeText(pipeline.transform(), "Hint", l.pipelineHint,
+               {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, -40.0f), Vec2(0.0f, 60.0f)}, ui::kTheme.bodySize - 6,
+               TextAnchor::MiddleCenter, ui::kTheme.mutedText);
+  ui::MakeButton(
+      modes.transform(), "BackButton", "Back", BackRect(),
+      [ref] {
+        if (ref) ref->btn_back();
+      },
+      ui::kTheme.secondaryButton);
+
+  std::array<Ref<Button>, 10> byMission;
+  const auto makeGroup = [&](const char* objectName, const char* heading, const char* backName, const auto& entries) {
+    GameObject& panel = ui::MakeElement(canvas.transform(), objectName, ui::Rect::Full());
+    ui::MakeText(panel.transform(), "Heading", heading,
+                 ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -140.0f), Vec2(900.0f, 50.0f)), ui::kTheme.headingSize,
+                 TextAnchor::MiddleCenter, ui::kTheme.text);
+    const int rows = (static_cast<int>(entries.size()) + l.missionsPerRow - 1) / l.missionsPerRow;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+      const MissionEntry& m = entries[static_cast<size_t>(i)];
+      const int row = i / l.missionsPerRow;
+      const int inRow = std::min(l.missionsPerRow, static_cast<int>(entries.size()) - row * l.missionsPerRow);
+      const float x =
+          (static_cast<float>(i % l.missionsPerRow) - static_cast<float>(inRow - 1) / 2.0f) * l.missionColumnStep;
+      const float y = (static_cast<float>(rows - 1) / 2.0f - static_cast<float>(row)) * l.missionRowStep - 20.0f;
+      const int number = m.number;
+      Button& button = ui::MakeButton(panel.transform(), "Level" + std::to_string(number) + "Button",
+                                      "Mission " + std::to_string(number),
+                                      ui::Rect::Centered(Vec2(x, y), l.missionButtonSize), [ref, number] {
+                                        if (ref) ref->btnSelectLevel(number);
+                                      });
+      ui::MakeText(button.transform(), "Caption", m.caption,
+                   {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 24.0f), Vec2(-16.0f, 40.0f)}, ui::kTheme.bodySize - 8,
+                   TextAnchor::MiddleCenter, ui::kTheme.buttonText);
+      // The picture is set at start for locked missions.
+      ui::MakeImage(button.transform(), "lock", nullptr,
+                    ui::Rect::Anchored(Vec2(1.0f, 1.0f), Vec2(-30.0f, -30.0f), l.lockSize));
+      byMission[static_cast<size_t>(number - 1)] = button;
+    }
+    ui::MakeButton(
+        panel.transform(), backName, "Back", BackRect(),
+        [ref] {
+          if (ref) ref->ModeBack();
+        },
+        ui::kTheme.secondaryButton);
+    panel.SetActive(false);
+    return Ref<GameObject>(panel);
+  };
+  selection.RepairModePanel = makeGroup("RepairModePanel", l.repairTitle, "RepairBackButton", l.repair);
+  selection.NewPipelineModePanel = makeGroup("NewPipelineModePanel", l.pipelineTitle, "PipelineBackButton", l.pipeline);
+  selection.ModeSelection = modes;
+  selection.levels.assign(byMission.begin(), byMission.end());
+}
+
+}  // namespace ws

@@ -1,0 +1,93 @@
+#include <cmath>
+
+#include "game/flow/MainMenuUI.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/input/ControlsHelp.h"
+#include "platform/ui/Button.h"
+#include "scenes/Scenes.h"
+#include "scenes/ui/UiKit.h"
+
+namespace ws {
+
+namespace {
+
+struct MainMenuLayout {
+  const char* title = "WORKSITE";
+  const char* subtitle = "Construction crew";
+  const char* loading = "Loading...";
+  Vec2 buttonSize{340.0f, 76.0f};
+  float firstButtonY = 40.0f;
+  float buttonStep = 96.0f;
+  // The click: a short decaying tone.
+  float clickHz = 1800.0f;
+  float clickSeconds = 0.04f;
+  int sampleRate = 44100;
+};
+const MainMenuLayout kLayout;
+
+std::shared_ptr<AudioClip> ClickClip() {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "click";
+  clip->sampleRate = kLayout.sampleRate;
+  const int n = static_cast<int>(kLayout.clickSeconds * static_cast<float>(kLayout.sampleRate));
+  clip->samples.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(kLayout.sampleRate);
+    clip->samples[static_cast<size_t>(i)] =
+        0.5f * std::exp(-t * 120.0f) * std::sin(2.0f * 3.14159265f * kLayout.clickHz * t);
+  }
+  return clip;
+}
+
+}  // namespace
+
+void BuildMainMenuScene(Engine& engine, Scene&) {
+  const MainMenuLayout& l = kLayout;
+  GameObject& canvas = ui::MakeCanvas(engine, "MainMenuCanvas");
+  GameObject& backdrop = ui::MakePanel(canvas.transform(), "Backdrop", ui::kTheme.backdrop);
+  Text& title = ui::MakeText(backdrop.transform(), "Title", l.title,
+                             ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -110.0f), Vec2(900.0f, 110.0f)), 84,
+                             TextAnchor::MiddleCenter, ui::kTheme.accent);
+  title.bold = true;
+  ui::MakeText(backdrop.transform(), "Subtitle", l.subtitle,
+               ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -180.0f), Vec2(900.0f, 40.0f)), ui::kTheme.bodySize + 4,
+               TextAnchor::MiddleCenter, ui::kTheme.mutedText);
+
+  if (auto* help = engine.FindObjectOfType<ControlsHelp>(true)) help->SetGroups({});
+
+  GameObject& menuObject = engine.CreateObject("MainMenu");
+  auto& menu = menuObject.AddComponent<MainMenuUI>();
+  menu.BtnClickClip = ClickClip();
+  Ref<MainMenuUI> ref(menu);
+
+  const auto row = [&](int i) {
+    return ui::Rect::Centered(Vec2(0.0f, l.firstButtonY - l.buttonStep * static_cast<float>(i)), l.buttonSize);
+  };
+  ui::MakeButton(backdrop.transform(), "PlayButton", "Play", row(0), [ref] {
+    if (ref) ref->btn_Play();
+  });
+  ui::MakeButton(
+      backdrop.transform(), "MoreFunButton", "More Games", row(1),
+      [ref] {
+        if (ref) ref->btn_More_Fun();
+      },
+      ui::kTheme.secondaryButton);
+  ui::MakeButton(
+      backdrop.transform(), "RateNowButton", "Rate Us", row(2),
+      [ref] {
+        if (ref) ref->btn_rate_Now();
+      },
+      ui::kTheme.secondaryButton);
+  Engine* e = &engine;
+  // On a desktop the menu is where a player expects to leave the game.
+  ui::MakeButton(
+      backdrop.transform(), "QuitButton", "Quit", row(3), [e] { e->application().Quit(); }, ui::kTheme.secondaryButton);
+
+  // Covers the menu between Play and the level selection.
+  GameObject& loading = ui::MakePanel(canvas.transform(), "TemporaryLoading", ui::kTheme.dim);
+  ui::MakeText(loading.transform(), "LoadingText", l.loading, ui::Rect::Full(), ui::kTheme.headingSize);
+  menu.TemporaryLoading = loading;
+}
+
+}  // namespace ws

@@ -1,0 +1,229 @@
+#include "scenes/gameplay/ExcavatorRig.h"
+
+#include "game/excavation/Digging.h"
+#include "game/excavation/ExcavatorControl.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/FollowCamera.h"
+#include "scenes/gameplay/RigParts.h"
+
+namespace ws {
+
+namespace {
+
+// Driving: a slow, heavy tracked machine (the tracks ride on hidden wheels).
+struct ExcavatorDrive {
+  float mass = 20000.0f;
+  float engineForce = 36000.0f;
+  float topSpeed = 2.6f;
+  float reverseSpeed = 1.8f;
+  float brakeForce = 80000.0f;
+  float handbrakeForce = 90000.0f;
+  float rollingResistance = 14000.0f;  // tracks stop soon after the lever is let go
+  float maxSteeringAngle = 32.0f;
+  float steeringRate = 45.0f;
+  float steeringAtTopSpeed = 0.8f;
+  float wheelRadius = 0.35f;
+  float suspensionRestLength = 0.25f;
+  float suspensionTravel = 0.12f;
+  float suspensionStiffness = 45.0f;
+  float suspensionDamping = 6.0f;
+  float suspensionRelaxation = 7.0f;
+  float friction = 2.5f;
+  float rollInfluence = 0.02f;
+  float halfTrack = 1.1f;
+  float axleZ = 1.6f;
+  Vec3 hullSize{2.9f, 1.3f, 4.4f};
+  Vec3 hullCenter{0.0f, 0.5f, 0.0f};
+  Vec3 houseColliderSize{2.6f, 1.5f, 3.4f};
+  Vec3 houseColliderCenter{0.0f, 0.95f, -0.45f};
+  FollowView view{{-1.5f, 6.5f, -9.5f}, {0.0f, 0.5f, 5.5f}, 60.0f, 5.0f};
+};
+const ExcavatorDrive kDrive;
+
+VehicleSpec Spec(const scene::Pose& pose) {
+  const ExcavatorDrive& d = kDrive;
+  VehicleSpec s;
+  s.name = "Excavator";
+  s.tag = "Excavator";
+  s.tagDepth = 3;
+  s.pose = pose;
+  s.rootHeight = kExcavatorRig.rootHeight;
+  VehicleTuning& t = s.tuning;
+  t.mass = d.mass;
+  t.engineForce = d.engineForce;
+  t.topSpeed = d.topSpeed;
+  t.reverseSpeed = d.reverseSpeed;
+  t.brakeForce = d.brakeForce;
+  t.handbrakeForce = d.handbrakeForce;
+  t.rollingResistance = d.rollingResistance;
+  t.maxSteeringAngle = d.maxSteeringAngle;
+  t.steeringRate = d.steeringRate;
+  t.steeringAtTopSpeed = d.steeringAtTopSpeed;
+  t.wheelRadius = d.wheelRadius;
+  t.suspensionRestLength = d.suspensionRestLength;
+  t.suspensionTravel = d.suspensionTravel;
+  t.suspensionStiffness = d.suspensionStiffness;
+  t.suspensionDamping = d.suspensionDamping;
+  t.suspensionRelaxation = d.suspensionRelaxation;
+  t.friction = d.friction;
+  t.rollInfluence = d.rollInfluence;
+  s.halfTrack = d.halfTrack;
+  s.axleZ = {d.axleZ, -d.axleZ};
+  s.wheelModels = false;
+  s.hullSize = d.hullSize;
+  s.hullCenter = d.hullCenter;
+  s.view = d.view;
+  return s;
+}
+
+void BuildUndercarriage(Transform& model) {
+  const scene::Palette& p = scene::kPalette;
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * 1.1f;
+    scene::Block(model, "Track", Vec3(x, 0.08f, 0.0f), Vec3(0.7f, 0.84f, 4.0f), p.track);
+    for (float z : {-2.0f, 2.0f}) scene::Rod(model, "TrackEnd", Vec3(x, 0.08f, z), 0.84f, 0.7f, 0, p.track);
+    scene::Block(model, "TrackFrame", Vec3(x + side * 0.33f, 0.12f, 0.0f), Vec3(0.06f, 0.36f, 3.4f), p.machineYellow);
+    for (float z : {-2.0f, 2.0f}) scene::Rod(model, "Idler", Vec3(x + side * 0.36f, 0.08f, z), 0.5f, 0.04f, 0, p.steel);
+    for (int i = 0; i < 5; ++i)
+      scene::Block(model, "Grouser", Vec3(x, 0.5f, -1.6f + 0.8f * static_cast<float>(i)), Vec3(0.72f, 0.04f, 0.14f),
+                   p.machineDark);
+  }
+  scene::Block(model, "CarBody", Vec3(0.0f, 0.25f, 0.0f), Vec3(1.5f, 0.5f, 2.2f), p.machineDark);
+  scene::Rod(model, "SwingBearing", Vec3(0.0f, 0.52f, 0.0f), 1.7f, 0.08f, 1, p.steel);
+}
+
+void BuildHouse(Transform& body) {
+  const scene::Palette& p = scene::kPalette;
+  scene::Block(body, "Deck", Vec3(0.0f, 0.45f, -0.4f), Vec3(2.6f, 0.9f, 3.3f), p.machineYellow);
+  scene::Block(body, "Counterweight", Vec3(0.0f, 0.55f, -2.2f), Vec3(2.6f, 1.0f, 0.5f), p.machineDark);
+  scene::Block(body, "EngineHood", Vec3(0.2f, 1.15f, -1.25f), Vec3(2.2f, 0.5f, 1.5f), p.machineYellow);
+  scene::Rod(body, "Exhaust", Vec3(0.85f, 1.65f, -1.0f), 0.12f, 0.6f, 1, p.machineDark);
+  scene::Block(body, "Cab", Vec3(-0.75f, 1.65f, 0.55f), Vec3(1.0f, 1.5f, 1.3f), p.machineYellow);
+  scene::Block(body, "CabRoof", Vec3(-0.75f, 2.43f, 0.55f), Vec3(1.06f, 0.08f, 1.36f), p.machineDark);
+  scene::Block(body, "Windscreen", Vec3(-0.75f, 1.78f, 1.21f), Vec3(0.86f, 1.05f, 0.04f), p.glass);
+  scene::Block(body, "SideWindow", Vec3(-1.26f, 1.78f, 0.55f), Vec3(0.04f, 0.9f, 1.05f), p.glass);
+  scene::Block(body, "BoomFoot", Vec3(0.35f, 0.95f, 1.0f), Vec3(0.7f, 0.45f, 0.6f), p.machineDark);
+  scene::Block(body, "Rail", Vec3(0.9f, 1.5f, -0.3f), Vec3(0.05f, 0.05f, 1.4f), p.machineDark);
+}
+
+// Under the boom joint "forward" is -z and "right" is -x (see ExcavatorRigValues).
+void BuildBoom(Transform& lBow, float length) {
+  const scene::Palette& p = scene::kPalette;
+  scene::Block(lBow, "Boom", Vec3(0.0f, 0.0f, -0.5f * length), Vec3(0.5f, 0.62f, length + 0.3f), p.machineYellow);
+  scene::Rod(lBow, "BoomCylinder", Vec3(0.0f, -0.48f, -0.35f * length), 0.24f, 0.55f * length, 2, p.chrome);
+  scene::Rod(lBow, "BoomPin", Vec3(0.0f), 0.3f, 0.7f, 0, p.machineDark);
+  scene::Rod(lBow, "ArmCylinder", Vec3(0.0f, 0.45f, -0.7f * length), 0.2f, 0.5f * length, 2, p.chrome);
+}
+
+void BuildStick(Transform& arm, float length) {
+  const scene::Palette& p = scene::kPalette;
+  scene::Block(arm, "Stick", Vec3(0.0f, 0.0f, -0.45f * length), Vec3(0.38f, 0.5f, 1.1f * length), p.machineYellow);
+  scene::Rod(arm, "StickPin", Vec3(0.0f), 0.28f, 0.6f, 0, p.machineDark);
+  scene::Rod(arm, "BucketCylinder", Vec3(0.0f, 0.38f, -0.5f * length), 0.16f, 0.6f * length, 2, p.chrome);
+}
+
+// The bucket's parts, in the shell's frame: teeth along +z, the opening towards +y.
+void BuildBucketShell(Transform& shape) {
+  const scene::Palette& p = scene::kPalette;
+  scene::Block(shape, "Back", Vec3(0.0f, -0.35f, 0.55f), Vec3(1.1f, 0.08f, 1.0f), p.machineYellow);
+  scene::Block(shape, "Top", Vec3(0.0f, -0.1f, 0.06f), Vec3(1.1f, 0.55f, 0.08f), p.machineYellow);
+  for (float side : {-1.0f, 1.0f})
+    scene::Block(shape, "Side", Vec3(side * 0.55f, -0.12f, 0.5f), Vec3(0.06f, 0.5f, 0.95f), p.machineYellow);
+  scene::Block(shape, "Edge", Vec3(0.0f, -0.33f, 1.08f), Vec3(1.12f, 0.06f, 0.12f), p.steel);
+  for (float x : {-0.39f, -0.13f, 0.13f, 0.39f})
+    scene::Block(shape, "Tooth", Vec3(x, -0.33f, 1.2f), Vec3(0.1f, 0.05f, 0.18f), p.steel);
+  scene::Rod(shape, "BucketPin", Vec3(0.0f), 0.26f, 1.2f, 0, p.machineDark);
+}
+
+}  // namespace
+
+ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groundTop) {
+  const ExcavatorRigValues& v = kExcavatorRig;
+  const scene::Palette& p = scene::kPalette;
+  ExcavatorRig rig;
+  rig.shell = BuildVehicleShell(engine, Spec(pose), groundTop);
+  GameObject& root = *rig.shell.root;
+  Transform& model = rig.shell.model->transform();
+
+  BuildUndercarriage(model);
+  GameObject& body = scene::Node(engine, "Body", &model, v.bodyPosition);
+  BuildHouse(body.transform());
+  // The upper house is solid too and swings with the body.
+  scene::Solid(scene::Node(engine, "HouseCollider", &body.transform()), kDrive.houseColliderSize,
+               kDrive.houseColliderCenter);
+
+  GameObject& lBow = scene::Node(engine, "Boom", &body.transform(), v.boomPivot, Vec3(v.boomStart, 180.0f, 0.0f));
+  BuildBoom(lBow.transform(), v.boomLength);
+  GameObject& arm =
+      scene::Node(engine, "Arm", &lBow.transform(), Vec3(0.0f, 0.0f, -v.boomLength), Vec3(v.armStart, 0.0f, 0.0f));
+  BuildStick(arm.transform(), v.armLength);
+  GameObject& hand =
+      scene::Node(engine, "Bucket", &arm.transform(), Vec3(0.0f, 0.0f, -v.armLength), Vec3(v.handStart, 0.0f, 0.0f));
+
+  // Digging reads the bucket's first two children: the load, then the dust.
+  GameObject& load = scene::Node(engine, "Load", &hand.transform(), Vec3(0.0f), v.bucketShapeEuler);
+  scene::Block(load.transform(), "Mud", Vec3(0.0f, -0.12f, 0.5f), Vec3(1.0f, 0.42f, 0.85f), p.mud);
+  scene::Part(load.transform(), "MudTop", PrimitiveMesh::Sphere, Vec3(0.0f, 0.08f, 0.5f), Vec3(0.95f, 0.4f, 0.8f),
+              p.mud);
+  load.SetActive(false);
+  GameObject& dust = scene::Node(engine, "Dust", &hand.transform());
+  const Vec3 puffs[] = {{0.0f, 0.6f, 0.4f}, {0.7f, 0.2f, 0.8f}, {-0.7f, 0.3f, 0.6f}, {0.2f, -0.2f, 1.3f}};
+  float size = 0.9f;
+  for (const Vec3& at : puffs) {
+    GameObject& puff = scene::Part(dust.transform(), "Puff", PrimitiveMesh::Sphere, at, Vec3(size), p.dust);
+    puff.GetComponent<MeshRenderer>()->castShadows = false;
+    auto& pulse = puff.AddComponent<Pulse>();
+    pulse.scaleAmplitude = Vec3(0.25f);
+    pulse.period = 0.7f + 0.15f * size;
+    size += 0.2f;
+  }
+  dust.SetActive(false);
+  GameObject& shell = scene::Node(engine, "BucketShape", &hand.transform(), Vec3(0.0f), v.bucketShapeEuler);
+  BuildBucketShell(shell.transform());
+
+  // A trigger moved by the arm joints: it raises enters against the dig and dump
+  // volumes (trigger against trigger) and never pushes the machine off the ground.
+  rig.bucketTrigger = scene::Trigger(hand, v.bucketTriggerSize, v.bucketTriggerCenter);
+  rig.digging = hand.AddComponent<Digging>();
+  rig.digging->Excavator = root;
+
+  // The gate comes first so it opens or shuts the arm before the arm steps.
+  auto& gate = root.AddComponent<ArmControlGate>();
+  auto& control = root.AddComponent<ExcavatorControl>();
+  control.body = body.transform();
+  control.lBow = lBow.transform();
+  control.arm = arm.transform();
+  control.hand = hand.transform();
+  control.minBody = v.minBody;
+  control.maxBody = v.maxBody;
+  control.minLBow = v.minLBow;
+  control.maxLBow = v.maxLBow;
+  control.minArm = v.minArm;
+  control.maxArm = v.maxArm;
+  control.minHand = v.minHand;
+  control.maxHand = v.maxHand;
+  control.value = v.value;
+  control.bodyvalue = v.bodyvalue;
+  control.SetEnabled(false);
+  gate.vehicle = rig.shell.controller;
+  gate.controls.emplace_back(&control);
+
+  rig.body = body.transform();
+  rig.lBow = lBow.transform();
+  rig.arm = arm.transform();
+  rig.hand = hand.transform();
+  rig.control = control;
+  rig.gate = gate;
+
+  // The operator's view swings with the upper body, so the boom always points into the picture.
+  if (auto* follow = rig.shell.camera->GetComponent<FollowCamera>()) follow->target = body.transform();
+  return rig;
+}
+
+Vec3 BucketCenter(const ExcavatorRig& rig) {
+  const Transform* hand = rig.hand.get();
+  return hand ? hand->TransformPoint(kExcavatorRig.bucketTriggerCenter) : Vec3(0.0f);
+}
+
+}  // namespace ws

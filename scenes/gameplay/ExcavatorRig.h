@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "scenes/gameplay/SceneKit.h"
+#include "scenes/gameplay/VehicleShell.h"
+
+namespace ws {
+
+class ArmControlGate;
+class BoxCollider;
+class Digging;
+class ExcavatorControl;
+
+// The excavator's shape and arm. The boom joint is turned half round about y so
+// that a positive increment raises the boom and stretches the arm, which is
+// what +1 on the arm axes means to the player; the limit tests need positive
+// increments. Under the boom "forward" is therefore local -z.
+struct ExcavatorRigValues {
+  float rootHeight = 0.35f;
+  Vec3 bodyPosition{0.0f, 0.55f, 0.0f};  // swing bearing, root frame
+  Vec3 boomPivot{0.35f, 1.0f, 1.0f};     // on the upper body
+  float boomLength = 5.2f;
+  float armLength = 2.9f;
+  // Start pose: boom raised, arm hanging, bucket ready to dig.
+  float boomStart = 35.0f;
+  float armStart = -110.0f;
+  float handStart = -170.0f;
+  // Folded limits, degrees; well inside the +-180 seam.
+  float minBody = -135.0f, maxBody = 135.0f;
+  float minLBow = -20.0f, maxLBow = 50.0f;
+  float minArm = -150.0f, maxArm = -40.0f;
+  float minHand = -170.0f, maxHand = 70.0f;  // read by nothing; the bucket is worked by Digging
+  // Per physics step (50 a second): 40 deg/s on boom and arm, 50 deg/s swing.
+  Vec3 value{0.8f, 0.0f, 0.0f};
+  Vec3 bodyvalue{0.0f, 1.0f, 0.0f};
+  // The bucket shell turned so its teeth point along its own +z and it opens to +y.
+  Vec3 bucketShapeEuler{-30.0f, 0.0f, 0.0f};
+  // The bucket's trigger, in the bucket joint's frame, around the whole shell.
+  Vec3 bucketTriggerSize{1.2f, 1.0f, 1.3f};
+  Vec3 bucketTriggerCenter{0.0f, 0.22f, 0.6f};
+};
+inline const ExcavatorRigValues kExcavatorRig;
+
+struct ExcavatorRig {
+  VehicleShell shell;
+  Ref<Transform> body, lBow, arm, hand;
+  Ref<ExcavatorControl> control;
+  Ref<ArmControlGate> gate;
+  Ref<Digging> digging;  // on the bucket; the mission content sets its links
+  Ref<BoxCollider> bucketTrigger;
+};
+
+// The excavator at `pose`, driver control off, its camera inactive.
+ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groundTop);
+
+// Where the bucket's trigger centre is, in world space (for bots and tests).
+Vec3 BucketCenter(const ExcavatorRig& rig);
+
+}  // namespace ws

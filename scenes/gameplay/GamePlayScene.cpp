@@ -1,0 +1,363 @@
+#include "scenes/gameplay/GamePlayScene.h"
+
+#include <array>
+#include <string>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionUI.h"
+#include "game/flow/Preferences.h"
+#include "game/flow/RunTimeInst.h"
+#include "platform/core/Engine.h"
+#include "platform/input/ControlsHelp.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/WalkingCharacter.h"
+#include "platform/render/MiniMap.h"
+#include "platform/ui/Button.h"
+#include "scenes/Scenes.h"
+#include "scenes/gameplay/MissionContent.h"
+#include "scenes/ui/KeyShortcut.h"
+#include "scenes/ui/UiKit.h"
+
+namespace ws {
+
+namespace {
+
+constexpr int kMissionCount = 10;
+
+struct GamePlayLayout {
+  const char* briefingHeading = "Mission Briefing";
+  const char* briefingClose = "Start Mission";
+  const char* pauseTitle = "Paused";
+  const char* completeTitle = "Mission Complete";
+  const char* completeText = "Great work! The site boss is happy.";
+  const char* failedTitle = "Mission Failed";
+  const char* failedText = "Time ran out before the job was done.";
+  const char* pleaseWait = "Please wait...";
+  const char* pauseKey = "Escape";
+  const char* startKey = "Return";
+  Vec2 windowSize{720.0f, 500.0f};
+  Vec2 briefingSize{860.0f, 520.0f};
+  Vec2 dialogButtonSize{300.0f, 70.0f};
+  float dialogButtonStep = 86.0f;
+  Vec2 hudButtonSize{120.0f, 64.0f};
+  Vec2 instructionSize{620.0f, 84.0f};
+  float miniMapScreenFraction = 0.28f;
+  float miniMapViewMetres = 80.0f;
+  float stickSize = 220.0f;
+  Vec2 stickOffset{170.0f, 160.0f};
+  Vec2 armButtonSize{120.0f, 84.0f};
+  float armColumnX = 80.0f;
+  float armColumnStep = 132.0f;
+  float armFirstRowY = 70.0f;
+  float armRowStep = 96.0f;
+};
+const GamePlayLayout kLayout;
+
+const std::array<const char*, kMissionCount> kBriefings{
+    "A water main under the site has burst. Drive the excavator to the damaged spot, dig out the mud and dump "
+    "it on the marked place. Then park the excavator, walk the worker into the bulldozer's hand and drive the "
+    "bulldozer over so he can repair the leak.",
+    "A new pipe section is waiting by the road. Lift it with the magnet crane, carry it to the marked place and "
+    "park the crane. Then walk the worker into the bulldozer's hand and drive him to the pipe to fit it.",
+    "The colonial house has a broken supply pipe. Drive the van to the house, break open the work spot with "
+    "the worker's hammer, then take the new pipe from the van and put it in place.",
+    "Drive the loader with its pipe to the colonial house and park it. Then take the magnet picker, lift the "
+    "pipe off the loader and lay it between the buildings.",
+    "The new line needs a fire hydrant. Pick the hydrant up with the magnet picker and drive it to its place.",
+    "Something is wrong deep under the yard. Dig out all five layers with the excavator and dump every load on "
+    "the marked place.",
+    "Time to lay the pipe chain. Move each pipe with the magnet crane to the next marked place, one pipe at a "
+    "time.",
+    "The loader is stacked with pipes for the new line. Drive it carefully onto the parking place.",
+    "A longer stretch of pipe this time. Move every pipe with the magnet crane to its place, one at a time.",
+    "Finish the job: pour concrete with the mixer at every marked place, then flatten the gravel with the "
+    "road roller.",
+};
+
+// Control groups of the controls help per mission, in the order the machines come.
+const std::array<std::vector<std::string>, kMissionCount> kHelpGroups{{
+    {"Driving", "Excavator arm", "Walking", "Bulldozer arm"},
+    {"Driving", "Excavator arm", "Walking", "Bulldozer arm"},
+    {"Driving", "Walking"},
+    {"Driving", "Magnet picker arm"},
+    {"Driving", "Magnet picker arm"},
+    {"Driving", "Excavator arm"},
+    {"Driving", "Excavator arm"},
+    {"Driving"},
+    {"Driving", "Excavator arm"},
+    {"Driving"},
+}};
+
+// One arm axis on two hold buttons.
+struct ArmRow {
+  const char* axis;
+  const char* minusName;
+  const char* minusLabel;
+  const char* plusName;
+  const char* plusLabel;
+};
+
+}  // namespace
+
+const std::vector<std::string>& MissionBriefings() {
+  static const std::vector<std::string> texts(kBriefings.begin(), kBriefings.end());
+  return texts;
+}
+
+void BuildGamePlayScene(Engine& engine, Scene&) {
+  const GamePlayLayout& l = kLayout;
+  GamePlayFrame frame;
+
+  // Component order is start order: the level manager must start before the start-up
+  // (its test switch rewrites the saved mission), and the briefing last.
+  GameObject& managers = engine.CreateObject("LevelManager");
+  auto& levelManager = managers.AddComponent<LevelManager>();
+  GameObject& startUpObject = engine.CreateObject("LevelStartingMechanism");
+  auto& startUp = startUpObject.AddComponent<LevelStartingMechanism>();
+  GameObject& gmObject = engine.CreateObject("GameManager");
+  auto& gm = gmObject.AddComponent<GameManager>();
+  frame.levelManager = levelManager;
+  frame.startUp = startUp;
+  frame.gameManager = gm;
+  Ref<GameManager> gmRef(gm);
+
+  GameObject& missions = engine.CreateObject("Missions");
+  for (int n = 1; n <= kMissionCount; ++n) {
+    GameObject& root = engine.CreateObject("Level" + std::to_string(n), &missions.transform());
+    root.SetActive(false);
+    frame.missionRoots.emplace_back(root);
+    levelManager.Levels.emplace_back(root);
+  }
+  levelManager.curLevel = 0;
+
+  GameObject& mapObject = engine.CreateObject("MiniMap");
+  auto& miniMap = mapObject.AddComponent<MiniMap>();
+  miniMap.viewSize = l.miniMapViewMetres;
+  miniMap.corner = ScreenCorner::TopRight;
+  miniMap.screenFraction = l.miniMapScreenFraction;
+  frame.map = mapObject;
+  startUp.map = mapObject;
+
+  // In-play HUD.
+  GameObject& hud = ui::MakeCanvas(engine, "HudCanvas", 0);
+  GameObject& pnGamePlay = ui::MakeElement(hud.transform(), "pnGamePlay", ui::Rect::Full());
+  frame.pnGamePlay = pnGamePlay;
+  gm.pnGamePlay = pnGamePlay;
+  Button& pauseButton = ui::MakeButton(
+      pnGamePlay.transform(), "PauseButton", "Pause",
+      ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(80.0f, -50.0f), l.hudButtonSize),
+      [gmRef] {
+        if (gmRef) gmRef->btn_pause();
+      },
+      ui::kTheme.secondaryButton);
+  ui::MakeText(pnGamePlay.transform(), "MissionLabel", "Mission " + std::to_string(Preferences::Instance().Level()),
+               ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(130.0f, -110.0f), Vec2(220.0f, 40.0f)), ui::kTheme.bodySize,
+               TextAnchor::MiddleLeft, ui::kTheme.accent);
+
+  // Control panels: on-screen controls feeding the same touch axes as keys and pads.
+  const auto makePanel = [&](const char* name) -> GameObject& {
+    GameObject& panel = ui::MakeElement(pnGamePlay.transform(), name, ui::Rect::Full());
+    panel.SetActive(false);
+    return panel;
+  };
+  const auto leftStick = [&](Vec2 offset) {
+    return ui::Rect::Anchored(Vec2(0.0f), l.stickOffset + offset, Vec2(l.stickSize));
+  };
+  // Rows of -/+ hold buttons up the right edge, one row per arm axis.
+  const auto armRows = [&](GameObject& panel, const std::vector<ArmRow>& rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const float y = l.armFirstRowY + l.armRowStep * static_cast<float>(r);
+      ui::MakeHoldButton(
+          panel.transform(), rows[r].minusName, rows[r].minusLabel,
+          ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-l.armColumnX - l.armColumnStep, y), l.armButtonSize), rows[r].axis,
+          -1.0f);
+      ui::MakeHoldButton(panel.transform(), rows[r].plusName, rows[r].plusLabel,
+                         ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-l.armColumnX, y), l.armButtonSize), rows[r].axis,
+                         1.0f);
+    }
+  };
+
+  GameObject& vehicleCtrl = makePanel("VehicleCtrl");
+  ui::MakeJoystick(vehicleCtrl.transform(), "DriveStick", leftStick(Vec2(0.0f)), DriveAxis::kSteering,
+                   DriveAxis::kThrottle);
+  ui::MakeHoldButton(
+      vehicleCtrl.transform(), "HandbrakeButton", "Brake",
+      ui::Rect::Anchored(Vec2(0.0f), l.stickOffset + Vec2(l.stickSize * 0.5f + 90.0f, -40.0f), l.armButtonSize),
+      DriveAxis::kHandbrake, 1.0f);
+  GameObject& excCtrl = makePanel("ExcCtrl");
+  armRows(excCtrl, {{"ExcvatorBody", "SwingLeftButton", "Swing L", "SwingRightButton", "Swing R"},
+                    {"ExcvatorArm", "BoomDownButton", "Boom Dn", "BoomUpButton", "Boom Up"},
+                    {"ExcvatorForeArm", "ArmInButton", "Arm In", "ArmOutButton", "Arm Out"},
+                    {"ExcvatorHand", "BucketDownButton", "Hand Dn", "BucketUpButton", "Hand Up"}});
+  GameObject& pickerCtrl = makePanel("PickerCtrl");
+  armRows(pickerCtrl, {{"ExcvatorArm", "PickerArmDownButton", "Arm Down", "PickerArmUpButton", "Arm Up"}});
+  GameObject& workerCtrl = makePanel("WorkerCtrl");
+  ui::MakeJoystick(workerCtrl.transform(), "WalkStick", leftStick(Vec2(0.0f)), WalkAxis::kX, WalkAxis::kY);
+  frame.VehicleCtrl = vehicleCtrl;
+  frame.ExcCtrl = excCtrl;
+  frame.PickerCtrl = pickerCtrl;
+  frame.WorkerCtrl = workerCtrl;
+  startUp.VehicleCtrl = frame.VehicleCtrl;
+  startUp.ExcCtrl = frame.ExcCtrl;
+  startUp.PickerCtrl = frame.PickerCtrl;
+
+  // Countdown panel, shown by a Timer when a mission has one.
+  GameObject& timerPanel =
+      ui::MakePanel(pnGamePlay.transform(), "TimerPanel", ui::kTheme.panel,
+                    ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -110.0f), Vec2(160.0f, 60.0f)));
+  frame.timerText = ui::MakeText(timerPanel.transform(), "TimeText", "", ui::Rect::Full(), ui::kTheme.headingSize);
+  timerPanel.SetActive(false);
+  frame.timerPanel = timerPanel;
+
+  // Instruction line: hidden until an instruction is shown.
+  GameObject& instruct = ui::MakePanel(hud.transform(), "RuntimeInstruct", ui::kTheme.panel,
+                                       ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f), l.instructionSize));
+  instruct.GetComponent<Image>()->SetEnabled(false);
+  GameObject& instructText =
+      ui::MakeText(instruct.transform(), "InstructionText", "", ui::Rect::Full(), ui::kTheme.bodySize).gameObject();
+  instructText.SetActive(false);
+  instruct.AddComponent<RunTimeInst>();
+  frame.RuntimeInstruct = instruct;
+  startUp.RuntimeInstruct = instruct;
+
+  // Dialogs over the HUD.
+  GameObject& dialogs = ui::MakeCanvas(engine, "DialogCanvas", 10);
+  const auto dialog = [&](const char* name, const char* title, const char* body) -> GameObject& {
+    GameObject& panel = ui::MakePanel(dialogs.transform(), name, ui::kTheme.dim);
+    GameObject& window =
+        ui::MakePanel(panel.transform(), "Window", ui::kTheme.panel, ui::Rect::Centered(Vec2(0.0f), l.windowSize));
+    ui::MakeTitle(window.transform(), title, 60.0f);
+    if (body)
+      ui::MakeText(window.transform(), "Message", body,
+                   ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -130.0f), Vec2(620.0f, 50.0f)), ui::kTheme.bodySize,
+                   TextAnchor::MiddleCenter, ui::kTheme.mutedText);
+    panel.SetActive(false);
+    return window;
+  };
+  const auto dialogButton = [&](GameObject& window, int row, const char* name, const char* label, auto handler,
+                                bool primary) {
+    return &ui::MakeButton(
+        window.transform(), name, label,
+        ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, 60.0f + l.dialogButtonStep * static_cast<float>(row)),
+                           l.dialogButtonSize),
+        handler, primary ? ui::kTheme.button : ui::kTheme.secondaryButton);
+  };
+
+  GameObject& pauseWindow = dialog("pnPause", l.pauseTitle, nullptr);
+  Button* resumeButton = dialogButton(
+      pauseWindow, 2, "ResumeButton", "Resume",
+      [gmRef] {
+        if (gmRef) gmRef->btn_resume();
+      },
+      true);
+  dialogButton(
+      pauseWindow, 1, "PauseReplayButton", "Restart",
+      [gmRef] {
+        if (gmRef) gmRef->btn_Replay();
+      },
+      false);
+  dialogButton(
+      pauseWindow, 0, "PauseMainMenuButton", "Main Menu",
+      [gmRef] {
+        if (gmRef) gmRef->btn_MainMenu();
+      },
+      false);
+  gm.pnPause = pauseWindow.transform().parent()->gameObject();
+
+  GameObject& completeWindow = dialog("pnLevelComplete", l.completeTitle, l.completeText);
+  Button* next = dialogButton(
+      completeWindow, 2, "NextButton", "Next Mission",
+      [gmRef] {
+        if (gmRef) gmRef->btn_Next();
+      },
+      true);
+  dialogButton(
+      completeWindow, 1, "CompleteReplayButton", "Replay",
+      [gmRef] {
+        if (gmRef) gmRef->btn_Replay();
+      },
+      false);
+  dialogButton(
+      completeWindow, 0, "CompleteMainMenuButton", "Main Menu",
+      [gmRef] {
+        if (gmRef) gmRef->btn_MainMenu();
+      },
+      false);
+  gm.pnLevelComplete = completeWindow.transform().parent()->gameObject();
+  gm.nextButton = next->gameObject();
+
+  GameObject& failedWindow = dialog("pnGameOver", l.failedTitle, l.failedText);
+  dialogButton(
+      failedWindow, 1, "RetryButton", "Try Again",
+      [gmRef] {
+        if (gmRef) gmRef->btn_Replay();
+      },
+      true);
+  dialogButton(
+      failedWindow, 0, "FailedMainMenuButton", "Main Menu",
+      [gmRef] {
+        if (gmRef) gmRef->btn_MainMenu();
+      },
+      false);
+  gm.pnGameOver = failedWindow.transform().parent()->gameObject();
+
+  // The briefing: open as the mission begins, with the game held until it is closed.
+  GameObject& briefing = ui::MakePanel(dialogs.transform(), "BriefingPanel", ui::kTheme.dim);
+  GameObject& briefWindow =
+      ui::MakePanel(briefing.transform(), "Window", ui::kTheme.panel, ui::Rect::Centered(Vec2(0.0f), l.briefingSize));
+  ui::MakeTitle(briefWindow.transform(), l.briefingHeading, 55.0f);
+  ui::MakeText(briefWindow.transform(), "MissionNumber", "Mission " + std::to_string(Preferences::Instance().Level()),
+               ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -115.0f), Vec2(600.0f, 40.0f)), ui::kTheme.bodySize + 4,
+               TextAnchor::MiddleCenter, ui::kTheme.text);
+  Text& briefingText = ui::MakeText(briefWindow.transform(), "BriefingText", "",
+                                    {Vec2(0.0f), Vec2(1.0f), Vec2(0.0f, -20.0f), Vec2(-90.0f, -260.0f)},
+                                    ui::kTheme.bodySize, TextAnchor::UpperLeft);
+  GameObject& missionUIObject = engine.CreateObject("MissionUI");
+  auto& missionUI = missionUIObject.AddComponent<MissionUI>();
+  missionUI.panelMission = briefing;
+  missionUI.txtMission = briefingText;
+  missionUI.missions = MissionBriefings();
+  Ref<MissionUI> briefRef(missionUI);
+  Button& closeBriefing =
+      ui::MakeButton(briefWindow.transform(), "CloseBriefingButton", l.briefingClose,
+                     ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, 60.0f), l.dialogButtonSize), [briefRef] {
+                       if (briefRef) briefRef->btnCloseBriefing();
+                     });
+  ui::MakeButton(
+      pnGamePlay.transform(), "BriefingButton", "Briefing",
+      ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(230.0f, -50.0f), Vec2(150.0f, 64.0f)),
+      [briefRef] {
+        if (briefRef) briefRef->btnOpenBriefing();
+      },
+      ui::kTheme.secondaryButton);
+  briefing.SetActive(false);
+  frame.missionUI = missionUI;
+
+  // Keyboard and gamepad reach the same buttons: Escape (or Start) pauses and
+  // resumes, Return starts the mission from the briefing.
+  GameObject& shortcuts = engine.CreateObject("KeyShortcuts");
+  auto& pauseKey = shortcuts.AddComponent<KeyShortcut>();
+  pauseKey.key = l.pauseKey;
+  pauseKey.buttons = {Ref<Button>(resumeButton), Ref<Button>(pauseButton)};
+  pauseKey.blockers = {Ref<GameObject>(briefing)};
+  auto& startKey = shortcuts.AddComponent<KeyShortcut>();
+  startKey.key = l.startKey;
+  startKey.buttons = {Ref<Button>(closeBriefing)};
+
+  // Over everything while a scene is being left.
+  GameObject& wait = ui::MakePanel(dialogs.transform(), "pnPleaseWait", ui::kTheme.backdrop);
+  ui::MakeText(wait.transform(), "PleaseWaitText", l.pleaseWait, ui::Rect::Full(), ui::kTheme.headingSize);
+  gm.pnPleaseWait = wait;
+  gm.levelManager = levelManager;
+
+  // The controls help lists what this mission's machines use.
+  const int level = Preferences::Instance().Level();
+  if (auto* help = engine.FindObjectOfType<ControlsHelp>(true))
+    if (level >= 1 && level <= kMissionCount) help->SetGroups(kHelpGroups[static_cast<size_t>(level - 1)]);
+
+  BuildMissionContent(engine, frame);
+}
+
+}  // namespace ws

@@ -1,0 +1,178 @@
+#include "scenes/gameplay/Mission1Objects.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "game/excavation/Parking.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/render/MiniMap.h"
+#include "scenes/gameplay/ConstructionMap.h"
+#include "scenes/gameplay/MapLayout.h"
+#include "scenes/gameplay/RigParts.h"
+
+namespace ws {
+
+namespace {
+
+struct Mission1Values {
+  float highlightLift = 0.03f;  // the parking glow above the ground
+  float highlightThickness = 0.04f;
+  // Excavator parking: it backs in, so its rear (2.2 m behind the root) leads.
+  ParkingPlaceSpec excavatorPlace{kMap.mission1.excavatorParking, {3.8f, 5.6f}, 0.0f, -2.2f, 0.4f, 1.0f, 2.5f};
+  // Bulldozer parking: it drives in forwards; the blade's edge leads.
+  ParkingPlaceSpec buldozerPlace{kMap.mission1.buldozerParking, {3.8f, 5.2f}, 0.1f, 2.45f, 0.4f, 1.0f, 2.5f};
+  float survivalMargin = 0.7f;  // walls this far outside the pit
+  float survivalHeight = 1.4f;
+  float pipeDepth = 0.9f;       // the burst main, below the ground
+  float pipeDiameter = 0.45f;
+  float jetHeight = 1.8f;       // the leak's jet above the ground
+  float fieldOfView = 50.0f;
+};
+const Mission1Values kValues;
+
+void Marker(GameObject& object, Vec4 color) {
+  auto& marker = object.AddComponent<MiniMapMarker>();
+  marker.color = color;
+  marker.clampToEdge = true;
+}
+
+// The broken surface over the pit: cracked slabs with mud between, water seeping through.
+void BuildCover(Transform& t, Vec2 size) {
+  const scene::Palette& p = scene::kPalette;
+  const float hx = 0.5f * size.x;
+  const float hz = 0.5f * size.y;
+  scene::Block(t, "Mud", Vec3(0.0f, 0.01f, 0.0f), Vec3(size.x, 0.04f, size.y), p.mud);
+  const Vec4 slabs[] = {{-hx, -hz, -0.1f, 0.2f}, {0.05f, -hz, hx, -0.3f}, {-hx, 0.35f, -0.35f, hz}, {0.2f, 0.05f, hx, hz}};
+  float tilt = 4.0f;
+  for (const Vec4& s : slabs) {
+    const Vec3 c(0.5f * (s.x + s.z), 0.06f, 0.5f * (s.y + s.w));
+    scene::Block(t, "CrackedSlab", c, Vec3(s.z - s.x - 0.12f, 0.1f, s.w - s.y - 0.12f), p.asphalt, Vec3(tilt, 0.0f, -tilt));
+    tilt = -tilt * 1.3f;
+  }
+  scene::Glow(t, "Seep", PrimitiveMesh::Box, Vec3(-0.2f, 0.05f, 0.25f), Vec3(1.1f, 0.03f, 0.7f), p.water,
+              Vec3(0.05f, 0.12f, 0.25f));
+}
+
+// The burst main across the pit, and its jet of water.
+GameObject& BuildLeak(Engine& engine, Transform& parent, const MapLayout::Pit& pit, float groundTop) {
+  const Mission1Values& v = kValues;
+  const scene::Palette& p = scene::kPalette;
+  GameObject& main = scene::Node(engine, "WaterMain", &parent, Vec3(pit.center.x, groundTop - v.pipeDepth, pit.center.y));
+  for (float side : {-1.0f, 1.0f})
+    scene::Rod(main.transform(), "MainPipe", Vec3(side * 0.5f * pit.size.x * 0.6f, 0.0f, 0.0f), v.pipeDiameter,
+               0.5f * pit.size.x, 0, p.pipe);
+  scene::Rod(main.transform(), "Collar", Vec3(0.0f), v.pipeDiameter + 0.1f, 0.3f, 0, p.machineDark);
+
+  GameObject& water = scene::Node(engine, "Water", &parent, Vec3(pit.center.x, groundTop, pit.center.y));
+  Transform& w = water.transform();
+  const float rise = v.pipeDepth + v.jetHeight;
+  GameObject& jet = scene::Glow(w, "Jet", PrimitiveMesh::Cylinder, Vec3(0.0f, v.jetHeight - 0.5f * rise, 0.0f),
+                                Vec3(0.28f, 0.5f * rise, 0.28f), p.water, Vec3(0.05f, 0.15f, 0.3f));
+  jet.AddComponent<Pulse>().scaleAmplitude = Vec3(0.15f, 0.04f, 0.15f);
+  GameObject& spray = scene::Glow(w, "Spray", PrimitiveMesh::Sphere, Vec3(0.0f, v.jetHeight, 0.0f), Vec3(0.9f, 0.5f, 0.9f),
+                                  p.water, Vec3(0.05f, 0.15f, 0.3f));
+  auto& pulse = spray.AddComponent<Pulse>();
+  pulse.scaleAmplitude = Vec3(0.2f);
+  pulse.period = 0.6f;
+  scene::Glow(w, "Puddle", PrimitiveMesh::Cylinder, Vec3(0.0f, -pit.depth + 0.05f, 0.0f),
+              Vec3(0.9f * pit.size.x, 0.02f, 0.9f * pit.size.y), p.water, Vec3(0.03f, 0.1f, 0.2f));
+  return water;
+}
+
+}  // namespace
+
+GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceSpec& spec, float groundTop) {
+  const Mission1Values& v = kValues;
+  const scene::Palette& p = scene::kPalette;
+  const float yaw = glm::radians(spec.pose.yaw);
+  const Vec3 ahead(std::sin(yaw), 0.0f, std::cos(yaw));
+  Vec3 at = spec.pose.position + ahead * spec.footprintOffset;
+  at.y = groundTop + v.highlightLift;
+  GameObject& place = scene::Glow(parent, std::move(name), PrimitiveMesh::Box, at,
+                                  Vec3(spec.footprint.x, v.highlightThickness, spec.footprint.y), p.highlight,
+                                  p.highlightGlow, spec.pose.euler());
+  // The band, in the place's frame before its scale.
+  const float s = spec.leadingFace < 0.0f ? -1.0f : 1.0f;
+  const float from = spec.leadingFace - s * spec.bandBefore;
+  const float to = spec.leadingFace + s * spec.bandBeyond;
+  const float mid = 0.5f * (from + to) - spec.footprintOffset;
+  const float depth = spec.bandBefore + spec.bandBeyond;
+  const float centreY = 0.5f * spec.bandHeight - v.highlightLift;
+  scene::Trigger(place, Vec3(1.0f, spec.bandHeight / v.highlightThickness, depth / spec.footprint.y),
+                 Vec3(0.0f, centreY / v.highlightThickness, mid / spec.footprint.y));
+  Marker(place, p.indicator);
+  place.SetActive(false);
+  return place;
+}
+
+Mission1Objects BuildMission1Objects(Engine& engine, Transform& missionRoot) {
+  const Mission1Values& v = kValues;
+  const MapLayout& m = kMap;
+  const MapLayout::Mission1& m1 = m.mission1;
+  const scene::Palette& p = scene::kPalette;
+  const float g = m.groundTop;
+  Mission1Objects o;
+
+  BuildPitLining(engine, missionRoot, m.pit1, g);
+  o.water = BuildLeak(engine, missionRoot, m.pit1, g);
+
+  // The defected place: its trigger reaches from below the pit's floor to just above the ground.
+  GameObject& dig = scene::Node(engine, "DefectedPlace", &missionRoot, Vec3(m.pit1.center.x, g, m.pit1.center.y));
+  dig.tag = "DigArea";
+  const float bottom = -m.pit1.depth - 0.1f;
+  scene::Trigger(dig, Vec3(m.pit1.size.x, m1.digVolumeAboveGround - bottom, m.pit1.size.y),
+                 Vec3(0.0f, 0.5f * (m1.digVolumeAboveGround + bottom), 0.0f));
+  BuildCover(dig.transform(), m.pit1.size);
+  Marker(dig, p.indicator);
+  o.digArea = dig;
+
+  // The dump place: a glowing column; the heap grows from its foot.
+  GameObject& dump = scene::Glow(missionRoot, "GravelPlace", PrimitiveMesh::Box,
+                                 Vec3(m1.dumpAt.x, g + 0.5f * m1.dumpSize.y, m1.dumpAt.y), m1.dumpSize, p.dumpHighlight,
+                                 p.dumpGlow);
+  dump.tag = "GravelPlace";
+  scene::Trigger(dump, Vec3(1.0f));
+  scene::Part(dump.transform(), "Heap", PrimitiveMesh::Sphere, Vec3(0.0f, -0.5f, 0.0f), Vec3(m1.heapStartScale), p.mud);
+  Marker(dump, p.machineYellow);
+  dump.SetActive(false);
+  o.gravelPlace = dump;
+
+  GameObject& excavatorPlace = BuildParkingPlace(missionRoot, "ExcavatorParking", v.excavatorPlace, g);
+  auto& excavatorTask = excavatorPlace.AddComponent<Parking>();
+  excavatorTask.Pos = m1.excavatorParking.position;
+  excavatorTask.Rot = m1.excavatorParking.euler();
+  o.excavatorParking = excavatorPlace;
+  o.excavatorParkingTask = excavatorTask;
+
+  GameObject& buldozerPlace = BuildParkingPlace(missionRoot, "BuldozerParking", v.buldozerPlace, g);
+  auto& buldozerTask = buldozerPlace.AddComponent<Parking>();
+  buldozerTask.Pos = m1.buldozerParking.position;
+  buldozerTask.Rot = m1.buldozerParking.euler();
+  o.buldozerParking = buldozerPlace;
+  o.buldozerParkingTask = buldozerTask;
+
+  // Keeps the walking worker out of the open pit; boarding takes it away again
+  // so the bulldozer can drive up to the pit.
+  GameObject& walls = scene::Node(engine, "PlayerSurvivalCollid", &missionRoot, Vec3(m.pit1.center.x, g, m.pit1.center.y));
+  const Vec2 half = 0.5f * m.pit1.size + Vec2(v.survivalMargin);
+  for (float side : {-1.0f, 1.0f}) {
+    scene::Solid(walls, Vec3(0.2f, v.survivalHeight, 2.0f * half.y), Vec3(side * half.x, 0.5f * v.survivalHeight, 0.0f));
+    scene::Solid(walls, Vec3(2.0f * half.x, v.survivalHeight, 0.2f), Vec3(0.0f, 0.5f * v.survivalHeight, side * half.y));
+  }
+  walls.SetActive(false);
+  o.playerSurvivalCollid = walls;
+
+  // Watches the basket go down into the pit, from beside the bulldozer.
+  GameObject& cam = scene::Node(engine, "AnimCam", &missionRoot, m1.animCamAt);
+  cam.AddComponent<Camera>().fieldOfView = v.fieldOfView;
+  cam.transform().SetRotation(FollowCamera::LookRotation(m1.animCamLookAt - m1.animCamAt));
+  cam.SetActive(false);
+  o.animCam = cam;
+  return o;
+}
+
+}  // namespace ws

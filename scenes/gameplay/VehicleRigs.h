@@ -1,0 +1,98 @@
+#pragma once
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "scenes/gameplay/SceneKit.h"
+#include "scenes/gameplay/VehicleShell.h"
+
+namespace ws {
+
+class ArmControlGate;
+class ExcavatorControl;
+
+// The vehicles of the pipe and delivery missions as drivable rigs. Their task
+// components come with their missions; the rigs expose the parts those need.
+
+// Truck crane with a slewing boom, a knuckle jib and a magnet. Its chassis
+// collider is tagged "Excavator" (the parking and arrival triggers of mission 2
+// test that tag) three levels below the root. The arm panel works it through
+// an ExcavatorControl: swing, boom (+1 up), jib (+1 out).
+struct MagnetCraneRigValues {
+  float rootHeight = 0.45f;
+  Vec3 slewAt{0.0f, 1.15f, -1.6f};
+  Vec3 boomPivot{0.0f, 0.9f, -0.4f};  // on the slewing deck
+  float boomLength = 7.5f;
+  float jibLength = 3.5f;
+  float boomStart = 30.0f, jibStart = -60.0f;
+  float minBody = -160.0f, maxBody = 160.0f;
+  float minLBow = 0.0f, maxLBow = 70.0f;
+  float minArm = -140.0f, maxArm = 0.0f;
+  Vec3 value{0.6f, 0.0f, 0.0f};
+  Vec3 bodyvalue{0.0f, 0.8f, 0.0f};
+  float chainLength = 1.4f;
+  Vec3 magnetTriggerSize{1.3f, 0.5f, 1.3f};
+};
+inline const MagnetCraneRigValues kMagnetCraneRig;
+
+struct MagnetCraneRig {
+  VehicleShell shell;
+  Ref<Transform> body, lBow, arm, magnet;
+  Ref<ExcavatorControl> control;
+  Ref<ArmControlGate> gate;
+};
+MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float groundTop);
+
+// Telehandler with one boom (`Piston`) and a magnet on a short chain. The boom's
+// x angle reads 5..70 over its travel (30 level, larger raises), away from the
+// 0/360 seam, for the picker's arm control that compares it unfolded.
+struct MagnetPickerRigValues {
+  float rootHeight = 0.391f;  // rests at y -2.159 on the map's ground
+  Vec3 boomPivot{0.0f, 1.7f, -1.6f};
+  float boomLength = 5.6f;
+  float boomStart = 30.0f;  // level
+  float boomLevel = 30.0f;  // the boom's geometry is turned back by this much
+  float minPiston = 5.0f, maxPiston = 70.0f;
+  Vec3 value{0.6f, 0.0f, 0.0f};
+  float chainLength = 1.0f;
+  Vec3 magnetTriggerSize{1.1f, 0.5f, 1.1f};
+};
+inline const MagnetPickerRigValues kMagnetPickerRig;
+
+struct MagnetPickerRig {
+  VehicleShell shell;
+  Ref<Transform> piston, magnet;
+};
+MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float groundTop);
+
+// Box van with two rear doors hinged at the sides (turn about y to open).
+struct VanRig {
+  VehicleShell shell;
+  Ref<GameObject> LDoor, RDoor;
+  Ref<Transform> cargo;  // the load floor, for the pipe it carries
+};
+VanRig BuildVan(Engine& engine, const scene::Pose& pose, float groundTop);
+
+// Wheel loader with a fork carriage; mission 4's pipe and mission 8's pipes
+// ride on the forks, inactive until their mission's start-up shows them.
+struct LoaderRig {
+  VehicleShell shell;
+  Ref<Transform> forks;
+  Ref<GameObject> lev4Pipe, lev8Pipes;
+};
+LoaderRig BuildLoader(Engine& engine, const scene::Pose& pose, float groundTop);
+
+// Concrete mixer truck; the drum is its own object so it can be set spinning.
+struct MixerRig {
+  VehicleShell shell;
+  Ref<Transform> drum, chute;
+};
+MixerRig BuildMixer(Engine& engine, const scene::Pose& pose, float groundTop);
+
+// Road roller, tagged "Roller" for the gravel it flattens.
+struct RollerRig {
+  VehicleShell shell;
+  Ref<Transform> drum;
+};
+RollerRig BuildRoller(Engine& engine, const scene::Pose& pose, float groundTop);
+
+}  // namespace ws

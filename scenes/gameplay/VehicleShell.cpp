@@ -1,0 +1,100 @@
+#include "scenes/gameplay/VehicleShell.h"
+
+#include <utility>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/render/MiniMap.h"
+#include "scenes/gameplay/RigParts.h"
+
+namespace ws {
+
+namespace {
+constexpr float kGravity = 9.81f;
+}  // namespace
+
+float WheelMountHeight(const VehicleTuning& tuning, int wheelCount, float rootHeight) {
+  // Each wheel carries stiffness * compression * mass, so n wheels hold the
+  // weight at a compression of g / (n * stiffness), whatever the mass.
+  const float sag = wheelCount > 0 && tuning.suspensionStiffness > 0.0f
+                        ? kGravity / (static_cast<float>(wheelCount) * tuning.suspensionStiffness)
+                        : 0.0f;
+  return tuning.wheelRadius + tuning.suspensionRestLength - sag - rootHeight;
+}
+
+GameObject& MakeFollowCamera(Engine& engine, std::string name, Transform& target, const FollowView& view) {
+  GameObject& cam = engine.CreateObject(std::move(name));
+  auto& camera = cam.AddComponent<Camera>();
+  camera.fieldOfView = view.fieldOfView;
+  auto& follow = cam.AddComponent<FollowCamera>();
+  follow.target = target;
+  follow.offset = view.offset;
+  follow.lookOffset = view.lookOffset;
+  follow.positionSharpness = view.positionSharpness;
+  cam.SetActive(false);
+  return cam;
+}
+
+VehicleShell BuildVehicleShell(Engine& engine, const VehicleSpec& spec, float groundTop) {
+  VehicleShell shell;
+  Vec3 position = spec.pose.position;
+  position.y = groundTop + spec.rootHeight;
+  GameObject& root = scene::Node(engine, spec.name, nullptr, position, spec.pose.euler());
+  shell.root = root;
+
+  auto& body = root.AddComponent<Rigidbody>();
+  body.angularDrag = 0.2f;
+  shell.body = body;
+  auto& controller = root.AddComponent<VehicleController>();
+  controller.tuning = spec.tuning;
+  const int wheelCount = 2 * static_cast<int>(spec.axleZ.size());
+  const float mount = WheelMountHeight(spec.tuning, wheelCount, spec.rootHeight);
+  controller.tuning.wheels.clear();
+  for (size_t axle = 0; axle < spec.axleZ.size(); ++axle) {
+    const bool steered = static_cast<int>(axle) < spec.steeredAxles;
+    for (float side : {-1.0f, 1.0f})
+      controller.tuning.wheels.push_back({Vec3(side * spec.halfTrack, mount, spec.axleZ[axle]), steered, true});
+  }
+  shell.controller = controller;
+
+  // The tagged collider sits exactly tagDepth levels below the root: the parking
+  // places and the other triggers walk up that many parents to find the vehicle.
+  Transform* level = &root.transform();
+  const char* between[] = {"Chassis", "Frame", "Subframe"};
+  for (int i = 0; i < spec.tagDepth - 1 && i < 3; ++i) level = &scene::Node(engine, between[i], level).transform();
+  GameObject& hull = scene::Node(engine, "Hull", level);
+  hull.tag = spec.tag;
+  scene::Solid(hull, spec.hullSize, spec.hullCenter);
+  shell.hull = hull;
+
+  root.AddComponent<MiniMapMarker>().color = scene::kPalette.machineYellow;
+  GameObject& model = scene::Node(engine, "Model", &root.transform());
+  shell.model = model;
+
+  if (spec.wheelModels) {
+    const scene::Palette& p = scene::kPalette;
+    const float d = 2.0f * spec.tuning.wheelRadius;
+    GameObject& wheelGroup = scene::Node(engine, "Wheels", &root.transform());
+    auto& visuals = root.AddComponent<WheelVisuals>();
+    visuals.vehicle = controller;
+    for (int i = 0; i < wheelCount; ++i) {
+      const VehicleWheel& w = controller.tuning.wheels[static_cast<size_t>(i)];
+      // Until the first physics step the wheel hangs at its resting place.
+      GameObject& wheel = scene::Node(engine, "Wheel" + std::to_string(i), &wheelGroup.transform(),
+                                      Vec3(w.position.x, spec.tuning.wheelRadius - spec.rootHeight, w.position.z));
+      scene::Rod(wheel.transform(), "Tyre", Vec3(0.0f), d, spec.tyreWidth, 0, p.tyre);
+      scene::Rod(wheel.transform(), "Rim", Vec3(0.0f), 0.6f * d, spec.tyreWidth + 0.04f, 0, p.rim);
+      scene::Block(wheel.transform(), "Spoke", Vec3(0.0f), Vec3(spec.tyreWidth + 0.06f, 0.1f, 0.5f * d), p.steel);
+      visuals.wheels.emplace_back(wheel.transform());
+      shell.wheels.emplace_back(wheel.transform());
+    }
+  }
+
+  shell.camera = MakeFollowCamera(engine, spec.name + "Cam", root.transform(), spec.view);
+  return shell;
+}
+
+}  // namespace ws

@@ -1,0 +1,187 @@
+// Missions played headless by the autoplay from the first screen on, through
+// the player's own controls, with saved progress in a real store.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "TempDir.h"
+#include "ads/TarvexSdk.h"
+#include "autoplay/AutoplayRunner.h"
+#include "game/flow/DontDestroyOnLoad.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Preferences.h"
+#include "game/flow/ProgressStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
+#include "scenes/Scenes.h"
+
+namespace ws {
+namespace {
+
+// A mission's game-time bound for these tests: a player who knows the job
+// takes a few minutes; the autoplay must do it well inside that.
+constexpr double kMissionBound = 400.0;
+
+class AutoplayTest : public ::testing::Test {
+ protected:
+  AutoplayTest() {
+    engine.log().SetCapture(true);
+    store = KeyValueStore::Open(dir / kStoreFileName, engine.log());
+    GameManager::ResetInstance();
+    TarvexSdk::ResetInstance();
+    DontDestroyOnLoad::ResetCreated();
+    Preferences::Attach(store.get());
+    Preferences::ResetInstance();
+    ProgressStore::Of(engine).Use(store.get());
+    engine.application().SetHeadless(true);
+    // WS_AUTOPLAY_LOG=1 shows the developer log with game and frame times, to see what a bot did.
+    if (std::getenv("WS_AUTOPLAY_LOG"))
+      engine.log().AddSink([this](std::string_view line) {
+        std::fprintf(stderr, "[%7.2f %7.2f] %.*s\n", engine.time().time, engine.time().unscaledTime,
+                     static_cast<int>(line.size()), line.data());
+      });
+  }
+  ~AutoplayTest() override {
+    ProgressStore::Of(engine).Use(nullptr);
+    Preferences::Attach(nullptr);
+    Preferences::ResetInstance();
+    GameManager::ResetInstance();
+    TarvexSdk::ResetInstance();
+    DontDestroyOnLoad::ResetCreated();
+  }
+
+  int Play(AutoplayOptions options) {
+    std::ostringstream out;
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = RunAutoplay(engine, options, out);
+    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    output = out.str();
+    std::printf("%s(wall time %.1f s, %.1f s of frames)\n", output.c_str(), wallSeconds, engine.time().unscaledTime);
+    return rc;
+  }
+  int Play(std::vector<int> missions) {
+    AutoplayOptions o;
+    o.missions = std::move(missions);
+    o.missionTimeLimit = kMissionBound;
+    return Play(std::move(o));
+  }
+
+  // Game seconds in "mission N: completed in S s game time", or -1.
+  double CompletedIn(int mission) const {
+    const std::string head = "mission " + std::to_string(mission) + ": completed in ";
+    const auto at = output.find(head);
+    return at == std::string::npos ? -1.0 : std::stod(output.substr(at + head.size()));
+  }
+  void RegisterScenesOnce() {
+    if (engine.sceneManager().sceneCountInBuildSettings() == 0) RegisterScenes(engine);
+  }
+  int Stored(const char* key, int otherwise = -1) const { return store->GetInt(key, otherwise); }
+
+  test::TempDir dir;
+  Engine engine;
+  std::unique_ptr<KeyValueStore> store;
+  std::string output;
+  double wallSeconds = 0.0;
+};
+
+TEST_F(AutoplayTest, PlaysMission1FromTheConsentScreenToTheResultPanel) {
+  ASSERT_EQ(Stored("PolicyAgreed", 0), 0);
+
+  ASSERT_EQ(Play({1}), 0) << output;
+
+  const double seconds = CompletedIn(1);
+  EXPECT_GT(seconds, 0.0) << output;
+  EXPECT_LT(seconds, kMissionBound);
+  EXPECT_NE(output.find("autoplay: 1 of 1 missions completed"), std::string::npos) << output;
+  // It went the player's way: agreed to the policy, then played.
+  EXPECT_EQ(Stored("PolicyAgreed"), 1);
+  EXPECT_TRUE(engine.log().Contains("Level Complete"));
+  EXPECT_EQ(Stored("levelUnlock"), 2);
+  EXPECT_EQ(Stored("level"), 1);
+}
+
+TEST_F(AutoplayTest, PlaysMission6OnceItIsUnlocked) {
+  // A player who has come this far: agreed before, missions up to 6 open.
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(6);
+
+  ASSERT_EQ(Play({6}), 0) << output;
+
+  const double seconds = CompletedIn(6);
+  EXPECT_GT(seconds, 0.0) << output;
+  EXPECT_LT(seconds, kMissionBound);
+  EXPECT_TRUE(engine.log().Contains("Level Complete"));
+  // Five layers dug, one at a time.
+  int digs = 0;
+  for (const std::string& line : engine.log().lines()) digs += line.starts_with("Gravel Name") ? 1 : 0;
+  EXPECT_EQ(digs, 5);
+  EXPECT_EQ(Stored("levelUnlock"), 7);
+  EXPECT_EQ(Stored("level"), 6);
+  // The consent screen was not shown again: no Continue press.
+  EXPECT_FALSE(engine.log().Contains("autoplay: press ContinueButton"));
+}
+
+TEST_F(AutoplayTest, PlaysSeveralMissionsInOneRunThroughTheResultPanel) {
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(6);
+
+  // 1, then back to the menu for 6, then 6 again with Replay.
+  ASSERT_EQ(Play({1, 6, 6}), 0) << output;
+
+  EXPECT_NE(output.find("autoplay: 3 of 3 missions completed"), std::string::npos) << output;
+  EXPECT_TRUE(engine.log().Contains("autoplay: press CompleteMainMenuButton"));
+  EXPECT_TRUE(engine.log().Contains("autoplay: press CompleteReplayButton"));
+  EXPECT_EQ(engine.log().Count("Level Complete"), 3);
+  // Mission 1 was a replay below the highest unlocked one; the first 6 unlocked 7, the replay nothing more.
+  EXPECT_EQ(Stored("levelUnlock"), 7);
+}
+
+TEST_F(AutoplayTest, AReplayTakesTheSameGameTime) {
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(6);
+  ASSERT_EQ(Play({6, 6}), 0) << output;
+  // The same start gives the same frames: the physics and the bot are deterministic.
+  std::istringstream lines(output);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first.rfind("mission 6: completed in ", 0), 0u) << output;
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(AutoplayTest, Mission1FromAnAwkwardStartStillFindsItsWay) {
+  // The excavator facing away from the site and off to one side: the bot has
+  // to read where things are, not follow a fixed route.
+  store->SetInt("PolicyAgreed", 1);
+  AutoplayOptions o;
+  o.missions = {1};
+  o.missionTimeLimit = kMissionBound;
+  std::ostringstream out;
+  AutoplaySession session(engine, o, out);
+  RegisterScenesOnce();
+  engine.LoadSceneNow(engine.sceneManager().Get(0)->name);
+  bool moved = false;
+  for (int frame = 0; frame < 60 * 600 && !session.finished(); ++frame) {
+    if (!moved && engine.activeScene().name == "GamePlay" && engine.time().timeScale == 0.0f) {
+      if (GameObject* excavator = engine.Find("Excavator")) {
+        excavator->transform().SetPosition(excavator->transform().position() + Vec3(-4.0f, 0.0f, -5.0f));
+        excavator->transform().SetLocalEulerAngles(Vec3(0.0f, 250.0f, 0.0f));
+        moved = true;
+      }
+    }
+    engine.RunFrame(1.0 / 60.0);
+  }
+  output = out.str();
+  std::printf("%s", output.c_str());
+  ASSERT_TRUE(moved);
+  ASSERT_TRUE(session.finished());
+  EXPECT_EQ(session.exitCode(), 0) << output;
+  EXPECT_GT(CompletedIn(1), 0.0) << output;
+  EXPECT_EQ(Stored("levelUnlock"), 2);
+}
+
+}  // namespace
+}  // namespace ws

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/lib/CommandLine.h"
+#include "app/lib/Game.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
+
+namespace ws {
+namespace {
+
+// The whole game in-process, headless, over a data directory in a temp dir.
+class GameRunTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Script(const std::string& text) {
+    const auto path = dir / ("script" + std::to_string(++scripts) + ".txt");
+    std::ofstream(path) << text;
+    return path;
+  }
+  GameOptions Options(std::optional<std::filesystem::path> script = std::nullopt) {
+    GameOptions o;
+    o.headless = true;
+    o.dataDir = dir / "data";
+    o.inputScript = std::move(script);
+    return o;
+  }
+  // Runs on a fresh engine, kept for looking at the last scene afterwards.
+  int Run(const GameOptions& options) {
+    engine = std::make_unique<Engine>();
+    engine->log().SetCapture(true);
+    return RunGame(*engine, options);
+  }
+  GameObject* Find(const char* name) { return engine->Find(name, true); }
+  int Stored(const char* key) {
+    return KeyValueStore::Open(dir / "data" / kStoreFileName, engine->log())->GetInt(key, -1);
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<Engine> engine;
+  int scripts = 0;
+};
+
+constexpr const char* kFirstRun =
+    "wait 0.2\n"
+    "press ContinueButton\n"
+    "wait 3.5            # splash\n"
+    "press PlayButton\n"
+    "wait 0.2\n"
+    "press RepairModeButton\n"
+    "press Level1Button\n"
+    "wait 5.5            # loading screen\n"
+    "quit\n";
+
+TEST_F(GameRunTest, FirstRunGoesFromConsentToMissionOneAndItsBriefing) {
+  GameOptions options = Options(Script(kFirstRun));
+  options.logFile = dir / "game.log";
+  ASSERT_EQ(Run(options), 0);
+  EXPECT_EQ(engine->activeScene().name, "GamePlay");
+  EXPECT_TRUE(engine->log().Contains("level 1"));
+  EXPECT_TRUE(Find("Level1")->activeSelf());
+  EXPECT_TRUE(Find("BriefingPanel")->activeSelf());
+  EXPECT_EQ(engine->time().timeScale, 0.0f);
+  EXPECT_EQ(Stored("PolicyAgreed"), 1);
+  EXPECT_EQ(Stored("level"), 1);
+
+  Find("CloseBriefingButton")->GetComponent<Button>()->Click();
+  EXPECT_EQ(engine->time().timeScale, 1.0f);
+  EXPECT_FALSE(Find("BriefingPanel")->activeSelf());
+
+  std::ifstream log(dir / "game.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("\nlevel 1\n"), std::string::npos) << "the log file has the lines too";
+}
+
+TEST_F(GameRunTest, ASecondRunSkipsTheConsentScreen) {
+  ASSERT_EQ(Run(Options(Script(kFirstRun))), 0);
+
+  GameOptions glance = Options();
+  glance.maxSeconds = 0.5;
+  ASSERT_EQ(Run(glance), 0);
+  EXPECT_EQ(engine->activeScene().name, "Splash");
+
+  ASSERT_EQ(Run(Options(Script("wait 3.5\n"
+                               "press PlayButton\n"
+                               "wait 0.2\n"
+                               "press RepairModeButton\n"
+                               "press Level2Button\n"  // locked until mission 1 is done
+                               "quit\n"))),
+            3);
+  EXPECT_TRUE(engine->log().Contains("input script line 5: no active, enabled button named 'Level2Button'"));
+
+  ASSERT_EQ(Run(Options(Script("wait 3.5\n"
+                               "press PlayButton\n"
+                               "wait 0.2\n"
+                               "press RepairModeButton\n"
+                               "press Level1Button\n"
+                               "wait 5.5\n"
+                               "press CloseBriefingButton\n"
+                               "wait 1\n"
+                               "quit\n"))),
+            0);
+  EXPECT_EQ(engine->activeScene().name, "GamePlay");
+  EXPECT_EQ(engine->time().timeScale, 1.0f);
+  EXPECT_FALSE(Find("BriefingPanel")->activeSelf());
+}
+
+TEST_F(GameRunTest, MalformedScriptsStopBeforeAnythingRuns) {
+  ASSERT_EQ(Run(Options(Script("wait 1\npress ContinueButton\nwiat 2\n"))), 2);
+  EXPECT_TRUE(engine->log().ContainsPrefix("worksite: input script "));
+  bool named = false;
+  for (const auto& line : engine->log().lines())
+    named |= line.find("line 3: unknown command 'wiat'") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_EQ(engine->time().frameCount, 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "no store made";
+}
+
+TEST_F(GameRunTest, MaxSecondsEndsTheRunOnTime) {
+  GameOptions options = Options();
+  options.maxSeconds = 2;
+  ASSERT_EQ(Run(options), 0);
+  EXPECT_EQ(engine->time().frameCount, 120u);
+  EXPECT_EQ(engine->activeScene().name, "Consent") << "waiting for the player";
+}
+
+TEST_F(GameRunTest, FilesThatCannotBeUsedAreReported) {
+  EXPECT_EQ(Run(Options(dir / "missing.txt")), 1);
+  EXPECT_TRUE(engine->log().ContainsPrefix("worksite: cannot read the input script"));
+  GameOptions badLog = Options();
+  badLog.logFile = dir / "no" / "such" / "dir" / "game.log";
+  EXPECT_EQ(Run(badLog), 1);
+}
+
+TEST(CommandLine, ParsesTheOptionsAndRejectsTheRest) {
+  const char* full[] = {"worksite",       "--headless", "--data-dir",    "/d", "--log", "/l",
+                        "--input-script", "/s",         "--max-seconds", "2.5"};
+  CommandLineResult r = ParseCommandLine(10, full);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.dataDir, std::filesystem::path("/d"));
+  EXPECT_EQ(r.options.logFile, std::filesystem::path("/l"));
+  EXPECT_EQ(r.options.inputScript, std::filesystem::path("/s"));
+  EXPECT_EQ(r.options.maxSeconds, 2.5);
+  EXPECT_FALSE(r.options.help);
+
+  const char* none[] = {"worksite"};
+  r = ParseCommandLine(1, none);
+  EXPECT_TRUE(r.error.empty());
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_FALSE(r.options.dataDir);
+
+  const char* help[] = {"worksite", "--help"};
+  EXPECT_TRUE(ParseCommandLine(2, help).options.help);
+  for (const char* option : {"--headless", "--data-dir", "--log", "--input-script", "--max-seconds", "--help"})
+    EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+
+  struct Bad {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  for (const Bad& b : std::vector<Bad>{{{"worksite", "--fast"}, "unknown option '--fast'"},
+                                       {{"worksite", "--data-dir"}, "--data-dir needs a value"},
+                                       {{"worksite", "--log", ""}, "--log needs a value"},
+                                       {{"worksite", "--max-seconds", "-1"}, "--max-seconds needs a number"},
+                                       {{"worksite", "--max-seconds", "soon"}, "--max-seconds needs a number"}}) {
+    const CommandLineResult bad = ParseCommandLine(static_cast<int>(b.args.size()), b.args.data());
+    EXPECT_TRUE(bad.error.starts_with(b.error)) << bad.error;
+  }
+}
+
+}  // namespace
+}  // namespace ws

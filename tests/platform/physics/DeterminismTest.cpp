@@ -1,0 +1,74 @@
+#include <cstring>
+
+#include "PhysicsFixture.h"
+
+namespace ws::test {
+namespace {
+
+struct Snapshot {
+  std::vector<Vec3> positions;
+  std::vector<Quat> rotations;
+  std::vector<std::string> enters;
+};
+
+// A small worksite: two vehicles and a worker on scripted inputs, a crate
+// knocked over, trigger volumes on the way.
+Snapshot RunWorksite() {
+  Engine e;
+  PlaceGround(e);
+  PlaceStaticBox(e, "Shed", Vec3(8, 1.5f, 20), Vec3(4, 3, 4), 30.0f);
+  VehicleRig van = MakeVehicle(e, "Van", Vec3(0, 0.5f, 0), "Van");
+  VehicleRig loader = MakeVehicle(e, "Loader", Vec3(-6, 0.5f, 0), "Loader", VanTuning(), 20.0f);
+  van.controller->SetDriverControl(true);
+  loader.controller->SetDriverControl(true);
+  GameObject& crate = e.CreateObject("Crate");
+  crate.transform().SetPosition(Vec3(0.5f, 0.5f, 12));
+  crate.AddComponent<Rigidbody>().mass = 80.0f;
+  crate.AddComponent<BoxCollider>();
+  GameObject& worker = e.CreateObject("Worker");
+  worker.transform().SetPosition(Vec3(5, 0, -3));
+  worker.AddComponent<WalkingCharacter>();
+  worker.AddComponent<SphereCollider>().center = Vec3(0, 0.9f, 0);
+  std::vector<GameObject*> volumes;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& v =
+        PlaceTriggerBox(e, "Volume" + std::to_string(i), Vec3(-4.0f + 3.0f * i, 1, 6.0f + 4.0f * i), Vec3(3));
+    v.AddComponent<EnterLog>();
+    volumes.push_back(&v);
+  }
+  auto& in = TouchControls::Of(e).scripted();
+  for (int frame = 0; frame < 400; ++frame) {
+    const float t = static_cast<float>(frame) / 60.0f;
+    in.SetAxis(DriveAxis::kThrottle, frame < 300 ? 1.0f : -0.5f);
+    in.SetAxis(DriveAxis::kSteering, std::sin(t * 1.3f));
+    in.SetAxis(WalkAxis::kX, std::cos(t));
+    in.SetAxis(WalkAxis::kY, 1.0f);
+    e.RunFrame(1.0 / 60.0);
+  }
+  Snapshot s;
+  for (GameObject* go : {van.root, loader.root, &crate, &worker}) {
+    s.positions.push_back(go->transform().position());
+    s.rotations.push_back(go->transform().rotation());
+  }
+  for (GameObject* v : volumes)
+    for (const std::string& name : v->GetComponent<EnterLog>()->entered) s.enters.push_back(v->name + "<" + name);
+  return s;
+}
+
+TEST(PhysicsDeterminismTest, SameInputsGiveBitIdenticalPosesInTwoEngines) {
+  const Snapshot a = RunWorksite();
+  const Snapshot b = RunWorksite();
+  ASSERT_EQ(a.positions.size(), b.positions.size());
+  for (size_t i = 0; i < a.positions.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(&a.positions[i], &b.positions[i], sizeof(Vec3)), 0);
+    EXPECT_EQ(std::memcmp(&a.rotations[i], &b.rotations[i], sizeof(Quat)), 0);
+  }
+  EXPECT_EQ(a.enters, b.enters);
+  // The run did something worth comparing.
+  EXPECT_GT(glm::length(a.positions[0]), 10.0f);
+  EXPECT_FALSE(a.enters.empty());
+}
+
+}  // namespace
+}  // namespace ws::test

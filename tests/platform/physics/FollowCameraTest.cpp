@@ -1,0 +1,88 @@
+#include "EngineFixture.h"
+#include "platform/render/FollowCamera.h"
+
+namespace ws::test {
+namespace {
+
+class FollowCameraTest : public EngineTest {
+ protected:
+  FollowCameraTest() {
+    target_ = &engine.CreateObject("Van");
+    GameObject& cam = engine.CreateObject("VanCam");
+    cam.SetActive(false);
+    follow_ = &cam.AddComponent<FollowCamera>();
+    follow_->target = &target_->transform();
+    follow_->offset = Vec3(0, 3, -6);
+    follow_->lookOffset = Vec3(0, 1, 0);
+  }
+  Transform& target() { return target_->transform(); }
+  FollowCamera& follow() { return *follow_; }
+  Transform& cam() { return follow_->transform(); }
+  static void ExpectNear(Vec3 a, Vec3 b, float tol) {
+    EXPECT_LT(glm::length(a - b), tol) << a.x << " " << a.y << " " << a.z;
+  }
+
+ private:
+  GameObject* target_;
+  FollowCamera* follow_;
+};
+
+TEST_F(FollowCameraTest, JumpsBehindTheTargetWhenEnabledAndLooksAtIt) {
+  target().SetPosition(Vec3(10, 0, 20));
+  target().SetLocalEulerAngles(Vec3(0, 90, 0));  // facing +x
+  follow().gameObject().SetActive(true);
+  Frames(1);
+  ExpectNear(cam().position(), Vec3(4, 3, 20), 1e-4f);
+  const Vec3 toLook = glm::normalize(Vec3(10, 1, 20) - cam().position());
+  ExpectNear(cam().forward(), toLook, 1e-4f);
+  EXPECT_NEAR(cam().right().y, 0.0f, 1e-5f);  // no roll
+}
+
+TEST_F(FollowCameraTest, FollowsInTheTargetsYawFrameIgnoringPitchAndRoll) {
+  follow().gameObject().SetActive(true);
+  Frames(1);
+  target().SetLocalEulerAngles(Vec3(15, 180, 10));  // turned round, nose up, leaning
+  Seconds(5.0);
+  ExpectNear(cam().position(), Vec3(0, 3, 6), 1e-3f);
+}
+
+TEST_F(FollowCameraTest, EasesInAtTheSamePaceWhateverTheFrameRate) {
+  auto runAt = [](double fps) {
+    Engine e;
+    GameObject& t = e.CreateObject("T");
+    GameObject& c = e.CreateObject("C");
+    auto& f = c.AddComponent<FollowCamera>();
+    f.target = &t.transform();
+    f.positionSharpness = 3.0f;
+    e.RunFrame(1.0 / fps);
+    t.transform().SetPosition(Vec3(10, 0, 0));
+    e.RunFor(0.5, 1.0 / fps);
+    return c.transform().position();
+  };
+  const Vec3 slow = runAt(20.0);
+  const Vec3 fast = runAt(240.0);
+  // Not there yet after half a second, and both frame rates agree.
+  EXPECT_GT(slow.x, 5.0f);
+  EXPECT_LT(slow.x, 9.5f);
+  EXPECT_NEAR(slow.x, fast.x, 0.02f);
+  EXPECT_NEAR(slow.x, 10.0f * (1.0f - std::exp(-1.5f)), 0.02f);
+}
+
+TEST_F(FollowCameraTest, StandsStillWhilePausedOrWithoutATarget) {
+  follow().gameObject().SetActive(true);
+  Frames(1);
+  const Vec3 at = cam().position();
+  engine.time().timeScale = 0.0f;
+  target().SetPosition(Vec3(50, 0, 0));
+  Frames(30);
+  ExpectNear(cam().position(), at, 1e-6f);
+  engine.Destroy(target().gameObject());
+  Frames(1);
+  engine.time().timeScale = 1.0f;
+  Frames(30);
+  EXPECT_FALSE(follow().target);
+  ExpectNear(cam().position(), at, 1e-6f);
+}
+
+}  // namespace
+}  // namespace ws::test

@@ -1,0 +1,209 @@
+#include "PhysicsFixture.h"
+
+namespace ws::test {
+namespace {
+
+class VehicleTest : public PhysicsTest {
+ protected:
+  VehicleRig Drive(const std::string& name, const VehicleTuning& tuning = VanTuning(), float yaw = 0.0f) {
+    VehicleRig rig = MakeVehicle(engine, name, Vec3(0, 0.5f, 0), name, tuning, yaw);
+    rig.controller->SetDriverControl(true);
+    StepSeconds(1.0);  // settle on the suspension
+    return rig;
+  }
+  static float Yaw(const VehicleRig& rig) {
+    const Vec3 f = rig.root->transform().forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  }
+};
+
+TEST_F(VehicleTest, SettlesOnItsFourWheels) {
+  VehicleRig van = Drive("Van");
+  EXPECT_EQ(van.controller->wheelCount(), 4);
+  EXPECT_EQ(van.controller->wheelsOnGround(), 4);
+  EXPECT_NEAR(van.controller->speed(), 0.0f, 0.05f);
+  EXPECT_EQ(van.body->mass, 1200.0f);  // from the tuning
+  // Level, and the wheels where the layout put them, below the mounts.
+  EXPECT_NEAR(glm::dot(van.root->transform().up(), Vec3(0, 1, 0)), 1.0f, 1e-3f);
+  const Vec3 frontLeft = van.controller->wheelPosition(0);
+  EXPECT_NEAR(frontLeft.x, -0.8f, 0.02f);
+  EXPECT_NEAR(frontLeft.z, 1.3f, 0.02f);
+  EXPECT_NEAR(frontLeft.y, VanTuning().wheelRadius, 0.02f);
+}
+
+TEST_F(VehicleTest, ThrottleDrivesForwardUpToTopSpeedAndBackOnReverse) {
+  VehicleRig van = Drive("Van");
+  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  StepSeconds(1.0);
+  EXPECT_GT(van.controller->speed(), 2.0f);
+  EXPECT_GT(van.root->transform().position().z, 1.0f);
+  StepSeconds(9.0);
+  EXPECT_NEAR(van.controller->speed(), 12.0f, 0.6f);
+  EXPECT_NEAR(van.root->transform().position().x, 0.0f, 0.2f);
+
+  // Pulling back brakes first, then reverses.
+  input().SetAxis(DriveAxis::kThrottle, -1.0f);
+  Steps(1);
+  EXPECT_GT(van.controller->lastCommand().brakeForce, 0.0f);
+  EXPECT_EQ(van.controller->lastCommand().engineForce, 0.0f);
+  engine.RunUntil([&] { return van.controller->speed() < -1.0f; }, 10.0);
+  EXPECT_LT(van.controller->speed(), -1.0f);
+  StepSeconds(5.0);
+  EXPECT_NEAR(van.controller->speed(), -VanTuning().reverseSpeed, 0.4f);
+}
+
+TEST_F(VehicleTest, SteeringPlusOneTurnsToTheRight) {
+  struct Case {
+    float steer;
+    float heading;  // where the vehicle starts pointing
+  };
+  for (Case c : {Case{1.0f, 0.0f}, Case{-1.0f, 0.0f}, Case{1.0f, 90.0f}}) {
+    SCOPED_TRACE(testing::Message() << "steer " << c.steer << " heading " << c.heading);
+    Engine e;
+    PlaceGround(e);
+    VehicleRig van = MakeVehicle(e, "Van", Vec3(0, 0.5f, 0), "Van", VanTuning(), c.heading);
+    van.controller->SetDriverControl(true);
+    auto& in = TouchControls::Of(e).scripted();
+    in.SetAxis(DriveAxis::kThrottle, 0.6f);
+    in.SetAxis(DriveAxis::kSteering, c.steer);
+    e.RunFrames(100, 0.02);
+    EXPECT_NEAR(van.controller->steeringAngle(), c.steer * VanTuning().maxSteeringAngle, 10.0f);
+    const Vec3 f = van.root->transform().forward();
+    const float turned = DeltaAngle(c.heading, glm::degrees(std::atan2(f.x, f.z)));
+    // Right is clockwise seen from above: the heading grows.
+    EXPECT_GT(turned * c.steer, 20.0f);
+    const Vec3 start = Quat(glm::angleAxis(glm::radians(c.heading), Vec3(0, 1, 0))) * Vec3(1, 0, 0);
+    EXPECT_GT(glm::dot(van.root->transform().position(), start) * c.steer, 1.0f);
+  }
+}
+
+TEST_F(VehicleTest, SteeringMovesAtItsRateAndNarrowsWithSpeed) {
+  VehicleRig van = Drive("Van");
+  input().SetAxis(DriveAxis::kSteering, 1.0f);
+  Steps(5);  // 0.1 s at 120 degrees per second
+  EXPECT_NEAR(van.controller->steeringAngle(), 12.0f, 1e-3f);
+  Steps(20);
+  EXPECT_NEAR(van.controller->steeringAngle(), 30.0f, 1e-3f);
+  input().SetAxis(DriveAxis::kSteering, 0.0f);
+  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  StepSeconds(10.0);
+  input().SetAxis(DriveAxis::kSteering, 1.0f);
+  StepSeconds(0.5);
+  // At about top speed only half the lock is left.
+  EXPECT_NEAR(van.controller->steeringAngle(), 15.0f, 2.0f);
+}
+
+TEST_F(VehicleTest, DriverControlOffIgnoresTheAxesAndHoldsStill) {
+  VehicleRig van = Drive("Van");
+  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  StepSeconds(3.0);
+  ASSERT_GT(van.controller->speed(), 5.0f);
+  van.controller->SetDriverControl(false);
+  input().SetAxis(DriveAxis::kSteering, 1.0f);
+  StepSeconds(3.0);
+  EXPECT_NEAR(van.controller->speed(), 0.0f, 0.01f);
+  EXPECT_EQ(van.controller->lastCommand().engineForce, 0.0f);
+  EXPECT_NEAR(van.controller->steeringAngle(), 0.0f, 1e-4f);
+  const Vec3 parked = van.root->transform().position();
+  StepSeconds(3.0);
+  EXPECT_LT(glm::length(van.root->transform().position() - parked), 0.01f);
+  // Back on, it answers again.
+  van.controller->SetDriverControl(true);
+  StepSeconds(1.0);
+  EXPECT_GT(van.controller->speed(), 1.0f);
+}
+
+TEST_F(VehicleTest, BrakesHoldItOnASlope) {
+  // A 10 degree ramp, climbing toward +z.
+  GameObject& ramp = PlaceStaticBox(engine, "Ramp", Vec3(0, 0, 0), Vec3(20, 1, 60));
+  ramp.transform().SetLocalEulerAngles(Vec3(-10, 0, 0));
+  VehicleRig van = MakeVehicle(engine, "Van", Vec3(0, 1.8f, 0), "Van", VanTuning());
+  van.root->transform().SetLocalEulerAngles(Vec3(-10, 0, 0));
+  StepSeconds(2.0);
+  const Vec3 held = van.root->transform().position();
+  StepSeconds(3.0);
+  EXPECT_LT(glm::length(van.root->transform().position() - held), 0.02f);
+  // With control on and nothing pressed it rolls back down.
+  van.controller->SetDriverControl(true);
+  StepSeconds(3.0);
+  EXPECT_LT(van.root->transform().position().z, held.z - 0.5f);
+  // The handbrake stops it again.
+  input().SetAxis(DriveAxis::kHandbrake, 1.0f);
+  StepSeconds(2.0);
+  EXPECT_NEAR(van.controller->speed(), 0.0f, 0.05f);
+}
+
+TEST_F(VehicleTest, TuningSetsEachVehiclesCharacter) {
+  VehicleTuning roller = VanTuning();
+  roller.mass = 9000.0f;
+  roller.engineForce = 30000.0f;
+  roller.topSpeed = 3.0f;
+  VehicleRig fast = MakeVehicle(engine, "Van", Vec3(-10, 0.5f, 0), "Van", VanTuning());
+  VehicleRig slow = MakeVehicle(engine, "Roller", Vec3(10, 0.5f, 0), "Roller", roller);
+  fast.controller->SetDriverControl(true);
+  slow.controller->SetDriverControl(true);
+  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  StepSeconds(8.0);
+  EXPECT_NEAR(fast.controller->speed(), 12.0f, 0.6f);
+  EXPECT_NEAR(slow.controller->speed(), 3.0f, 0.2f);
+  EXPECT_EQ(slow.body->mass, 9000.0f);
+}
+
+TEST_F(VehicleTest, WheelsRollOverTriggerVolumesInsteadOfSinkingIntoThem) {
+  // A highlighted place lying on the road, reaching above the wheel mounts.
+  Volume("Highlight", Vec3(0, 0.5f, 12), Vec3(6, 1.0f, 6), "GravelPlace");
+  VehicleRig van = Drive("Van");
+  const float rideHeight = van.root->transform().position().y;
+  input().SetAxis(DriveAxis::kThrottle, 0.5f);
+  engine.RunUntil([&] { return van.root->transform().position().z > 12.0f; }, 10.0);
+  EXPECT_EQ(van.controller->wheelsOnGround(), 4);
+  EXPECT_NEAR(van.root->transform().position().y, rideHeight, 0.05f);
+}
+
+TEST_F(VehicleTest, DefaultWheelsSitUnderTheChassisCorners) {
+  VehicleTuning t = VanTuning();
+  t.wheels.clear();
+  VehicleRig van = Drive("Van", t);
+  ASSERT_EQ(van.controller->wheelCount(), 4);
+  EXPECT_EQ(van.controller->wheelsOnGround(), 4);
+  // The 2 x 4 m chassis: wheels inside its footprint, front pair ahead.
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 p = van.controller->wheelPosition(i);
+    EXPECT_LE(std::abs(p.x), 1.0f);
+    EXPECT_LE(std::abs(p.z), 2.0f);
+  }
+  EXPECT_GT(van.controller->wheelPosition(0).z, 0.0f);
+  EXPECT_LT(van.controller->wheelPosition(3).z, 0.0f);
+}
+
+TEST_F(VehicleTest, ParkingSnapFreezesTheVehicleWhereverItWas) {
+  VehicleRig van = Drive("Van");
+  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  StepSeconds(3.0);
+  // The parking reaction: switch off, freeze, snap.
+  van.controller->SetDriverControl(false);
+  van.body->SetConstraints(RigidbodyConstraints::FreezeAll);
+  van.root->transform().SetLocalPosition(Vec3(30, 0.8f, 40));
+  van.root->transform().SetLocalEulerAngles(Vec3(0, 180, 0));
+  StepSeconds(3.0);
+  EXPECT_EQ(van.root->transform().localPosition(), Vec3(30, 0.8f, 40));
+  EXPECT_NEAR(van.root->transform().localEulerAngles().y, 180.0f, 1e-3f);
+  EXPECT_EQ(van.body->velocity(), Vec3(0.0f));
+  // Driver control back on with the body still frozen: the axes do nothing.
+  van.controller->SetDriverControl(true);
+  StepSeconds(1.0);
+  EXPECT_EQ(van.root->transform().localPosition(), Vec3(30, 0.8f, 40));
+}
+
+TEST_F(VehicleTest, WithoutARigidbodyItSaysSoOnceAndStaysInert) {
+  GameObject& cart = engine.CreateObject("Cart");
+  auto& vc = cart.AddComponent<VehicleController>();
+  vc.SetDriverControl(true);
+  Steps(5);
+  EXPECT_EQ(engine.log().Count("VehicleController on Cart needs a Rigidbody on the same object"), 1);
+  EXPECT_EQ(vc.speed(), 0.0f);
+  EXPECT_EQ(vc.wheelCount(), 0);
+}
+
+}  // namespace
+}  // namespace ws::test

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/MiniMap.h"
+#include "tests/platform/render/OffscreenGl.h"
+
+namespace ws::test {
+namespace {
+
+constexpr Vec2 kScreen{1280.0f, 720.0f};
+
+class MiniMapTest : public ::testing::Test {
+ protected:
+  MiniMapTest() {
+    GameObject& m = engine.CreateObject("MiniMap");
+    map = &m.AddComponent<MiniMap>();
+    vehicle = &engine.CreateObject("Loader");
+    vehicle->transform().SetPosition(Vec3(100.0f, 0.0f, 50.0f));
+    map->SetTarget(vehicle);
+  }
+  MiniMapMarker& Marker(const std::string& name, Vec3 at, Vec4 color = Vec4(1, 0.85f, 0.1f, 1)) {
+    GameObject& o = engine.CreateObject(name);
+    o.transform().SetPosition(at);
+    auto& mk = o.AddComponent<MiniMapMarker>();
+    mk.color = color;
+    return mk;
+  }
+  Engine engine;
+  MiniMap* map = nullptr;
+  GameObject* vehicle = nullptr;
+};
+
+TEST_F(MiniMapTest, TheViewFollowsItsTargetWithNorthUp) {
+  const ScreenRect view = map->ViewRect(kScreen);
+  EXPECT_GT(view.x, kScreen.x / 2) << "top-right corner by default";
+  EXPECT_LT(view.y, kScreen.y / 2);
+  EXPECT_FLOAT_EQ(view.width, view.height);
+  const float pxPerMetre = view.width / map->viewSize;
+  const Vec2 c = view.center();
+  EXPECT_EQ(map->WorldToScreen(Vec3(100, 7, 50), kScreen), c) << "height does not matter";
+  const Vec2 east = map->WorldToScreen(Vec3(110, 0, 50), kScreen);
+  const Vec2 north = map->WorldToScreen(Vec3(100, 0, 60), kScreen);
+  EXPECT_NEAR(east.x - c.x, 10 * pxPerMetre, 1e-3f);
+  EXPECT_NEAR(north.y - c.y, -10 * pxPerMetre, 1e-3f);
+
+  vehicle->transform().SetPosition(Vec3(0, 0, 0));
+  EXPECT_EQ(map->WorldToScreen(Vec3(0, 0, 0), kScreen), c) << "it follows the target";
+
+  // Turning with the target: what is ahead of it is up.
+  map->rotateWithTarget = true;
+  vehicle->transform().SetLocalEulerAngles(Vec3(0, 90, 0));  // facing +x
+  const Vec2 ahead = map->WorldToScreen(Vec3(10, 0, 0), kScreen);
+  EXPECT_NEAR(ahead.x, c.x, 1e-3f);
+  EXPECT_NEAR(ahead.y, c.y - 10 * pxPerMetre, 1e-3f);
+}
+
+TEST_F(MiniMapTest, MarkersShowAsDotsUntilRemoved) {
+  MiniMapMarker& dig = Marker("DigArea", Vec3(110, 0, 50));
+  MiniMapMarker& far = Marker("FarAway", Vec3(500, 0, 50));
+  MiniMapMarker& goal = Marker("Goal", Vec3(500, 0, 50));
+  goal.clampToEdge = true;
+  MiniMapMarker& hidden = Marker("Hidden", Vec3(100, 0, 50));
+  hidden.gameObject().SetActive(false);
+
+  auto dots = MiniMapDots(engine, *map, kScreen);
+  ASSERT_EQ(dots.size(), 2u) << "out of view and inactive markers are not drawn";
+  EXPECT_EQ(dots[0].center, map->WorldToScreen(dig.transform().position(), kScreen));
+  const ScreenRect view = map->ViewRect(kScreen);
+  EXPECT_NEAR(dots[1].center.x, view.x + view.width - dots[1].diameter / 2, 1e-3f) << "clamped to the right edge";
+  EXPECT_NEAR(dots[1].center.y, view.center().y, 1e-3f);
+  (void)far;
+
+  dig.RemoveMarkerNow();
+  dots = MiniMapDots(engine, *map, kScreen);
+  ASSERT_EQ(dots.size(), 1u) << "a removed marker goes at once, not at the end of the frame";
+}
+
+TEST_F(MiniMapTest, TheCornerViewShowsTheGroundFromAboveWithItsDots) {
+  WS_REQUIRE_GL();
+  auto& cam = engine.CreateObject("Cam").AddComponent<Camera>();
+  cam.clearFlags = CameraClear::SolidColor;
+  cam.clearColor = Vec4(1.0f);  // white, so the frame and the map stand out
+  GameObject& ground = engine.CreateObject("Ground");
+  ground.transform().SetPosition(Vec3(100, 0, 50));
+  ground.transform().SetLocalScale(Vec3(20.0f));
+  auto& g = ground.AddComponent<MeshRenderer>();
+  g.mesh = PrimitiveMesh::Plane;
+  g.material.color = Vec4(0.2f, 0.2f, 0.9f, 1.0f);
+  MiniMapMarker& dig = Marker("DigArea", Vec3(115, 0, 50), Vec4(1.0f, 0.0f, 1.0f, 1.0f));
+
+  auto backend = MakeOffscreenBackend(engine);
+  ASSERT_EQ(backend->kind(), BackendKind::Window);
+  engine.RunFrames(1);
+  Picture pic = Capture(*backend);
+  const ScreenRect view = map->ViewRect(kScreen);
+  const Vec2 dot = map->WorldToScreen(dig.transform().position(), kScreen);
+  auto isMagenta = [](Vec3 c) { return c.r > 0.9f && c.g < 0.1f && c.b > 0.9f; };
+  EXPECT_TRUE(isMagenta(pic.At(dot)));
+  const Vec3 beside = pic.At(view.center() + Vec2(-view.width * 0.25f, 0));
+  EXPECT_GT(beside.b, beside.r * 1.5f) << "the blue ground, seen from above";
+  const Vec3 frame = pic.At(Vec2(view.x - 2.0f, view.center().y));
+  EXPECT_LT(frame.r + frame.g + frame.b, 0.6f) << "a dark frame around the view";
+
+  dig.RemoveMarkerNow();
+  engine.RunFrames(1);
+  pic = Capture(*backend);
+  EXPECT_FALSE(isMagenta(pic.At(dot)));
+  map->SetEnabled(false);
+  engine.RunFrames(1);
+  pic = Capture(*backend);
+  EXPECT_TRUE(Near(pic.At(view.center()), Vec3(1.0f))) << "a disabled map is not drawn";
+}
+
+}  // namespace
+}  // namespace ws::test

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend/sdl_gl/Png.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/platform/render/OffscreenGl.h"
+
+namespace ws::test {
+namespace {
+
+// Small pictures keep the software renderer quick.
+constexpr int kW = 320, kH = 180;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WS_REQUIRE_GL();
+    engine.log().SetCapture(true);
+  }
+  void Open() {
+    BackendOptions o;
+    o.width = kW;
+    o.height = kH;
+    backend = MakeOffscreenBackend(engine, o);
+    ASSERT_EQ(backend->kind(), BackendKind::Window);
+  }
+  Picture Draw() {
+    engine.RunFrames(1);
+    return Capture(*backend);
+  }
+  // A camera at `pos` looking at the origin's height along +z, clearing to black.
+  Camera& MakeCamera(const std::string& name, Vec3 pos, Vec3 euler = Vec3(0.0f)) {
+    GameObject& o = engine.CreateObject(name);
+    o.transform().SetPosition(pos);
+    o.transform().SetLocalEulerAngles(euler);
+    auto& c = o.AddComponent<Camera>();
+    c.clearFlags = CameraClear::SolidColor;
+    c.clearColor = Vec4(0, 0, 0, 1);
+    return c;
+  }
+  MeshRenderer& MakeMesh(const std::string& name, PrimitiveMesh mesh, Vec3 pos, Vec4 color, Vec3 scale = Vec3(1.0f)) {
+    GameObject& o = engine.CreateObject(name);
+    o.transform().SetPosition(pos);
+    o.transform().SetLocalScale(scale);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.material.color = color;
+    return r;
+  }
+  Light& MakeSun(Vec3 euler) {
+    GameObject& o = engine.CreateObject("Sun");
+    o.transform().SetLocalEulerAngles(euler);
+    return o.AddComponent<Light>();
+  }
+  static Vec3 Middle(const Picture& p) { return p.At(kW / 2, kH / 2); }
+
+  Engine engine;
+  std::unique_ptr<Backend> backend;
+};
+
+TEST_F(RendererTest, TheCurrentCameraIsTheOneThatDraws) {
+  MakeMesh("Red", PrimitiveMesh::Box, Vec3(0, 0, 5), Vec4(1, 0, 0, 1));
+  MakeMesh("Green", PrimitiveMesh::Box, Vec3(100, 0, 5), Vec4(0, 1, 0, 1));
+  Camera& redCam = MakeCamera("RedCam", Vec3(0, 0, 0));
+  Camera& greenCam = MakeCamera("GreenCam", Vec3(100, 0, 0));
+  Open();
+  auto isRed = [](Vec3 c) { return c.r > 0.2f && c.g < 0.05f; };
+  auto isGreen = [](Vec3 c) { return c.g > 0.2f && c.r < 0.05f; };
+  EXPECT_TRUE(isGreen(Middle(Draw()))) << "equal depth: the one activated last";
+  redCam.gameObject().SetActive(false);
+  redCam.gameObject().SetActive(true);
+  EXPECT_TRUE(isRed(Middle(Draw())));
+  greenCam.depth = 1;
+  EXPECT_TRUE(isGreen(Middle(Draw())));
+  greenCam.SetEnabled(false);
+  redCam.SetEnabled(false);
+  EXPECT_TRUE(Near(Middle(Draw()), Vec3(0.08f, 0.09f, 0.10f), 0.02f)) << "no camera: a plain dark frame";
+}
+
+TEST_F(RendererTest, LightingShadowsEmissionAndFogShowInThePicture) {
+  RenderSettings::Of(engine).fog = false;
+  MakeCamera("Cam", Vec3(0, 6, -6), Vec3(45, 0, 0));
+  MakeSun(Vec3(90, 0, 0));  // straight down: the shadow lies right under its caster
+  MakeMesh("Ground", PrimitiveMesh::Plane, Vec3(0), Vec4(0.8f, 0.8f, 0.8f, 1), Vec3(3.0f));
+  MeshRenderer& roof =
+      MakeMesh("Roof", PrimitiveMesh::Box, Vec3(-2, 2, 0), Vec4(0.8f, 0.8f, 0.8f, 1), Vec3(1.5f, 0.2f, 1.5f));
+  MeshRenderer& glow = MakeMesh("Glow", PrimitiveMesh::Box, Vec3(2, 0.5f, 0), Vec4(0, 0, 0, 1));
+  glow.material.emission = Vec3(0, 0.9f, 0);
+  Open();
+  Camera& cam = *Camera::Current(engine);
+  auto at = [&](const Picture& p, Vec3 world) {
+    const Vec4 clip = cam.ProjectionMatrix(float(kW) / kH) * cam.ViewMatrix() * Vec4(world, 1);
+    return p.At(Vec2((clip.x / clip.w * 0.5f + 0.5f) * kW, (0.5f - clip.y / clip.w * 0.5f) * kH));
+  };
+  Picture p = Draw();
+  ASSERT_TRUE(WritePng(TestOutput("renderer_lighting.png").string(), p.rgba, p.width, p.height));
+  const Vec3 lit = at(p, Vec3(0, 0, 2)), shaded = at(p, Vec3(-2, 0, 0));
+  EXPECT_GT(lit.r, shaded.r + 0.2f) << "the ground under the roof is in its shadow";
+  EXPECT_GT(at(p, Vec3(-2, 2.1f, 0)).r, shaded.r + 0.2f) << "the roof itself is lit from above";
+  const Vec3 g = at(p, Vec3(2, 1.0f, 0));
+  EXPECT_GT(g.g, 0.8f) << "a black box glows with its emission";
+  EXPECT_LT(g.r, 0.05f);
+
+  roof.castShadows = false;
+  p = Draw();
+  EXPECT_NEAR(at(p, Vec3(-2, 0, 0)).r, at(p, Vec3(0, 0, 2)).r, 0.03f) << "no caster, no shadow";
+
+  // Fog: far away, everything takes the fog colour.
+  RenderSettings& s = RenderSettings::Of(engine);
+  s.fog = true;
+  s.fogColor = Vec3(0, 0, 1);
+  s.fogStart = 0.0f;
+  s.fogEnd = 1.0f;
+  p = Draw();
+  EXPECT_TRUE(Near(at(p, Vec3(0, 0, 2)), Vec3(0, 0, 1), 0.02f));
+}
+
+TEST_F(RendererTest, TransparentMeshesBlendBackToFrontWhateverTheirOrder) {
+  auto picture = [&](bool nearFirst) {
+    Engine e;
+    GameObject& cam = e.CreateObject("Cam");
+    auto& c = cam.AddComponent<Camera>();
+    c.clearFlags = CameraClear::SolidColor;
+    c.clearColor = Vec4(0, 0, 0, 1);
+    GameObject& sun = e.CreateObject("Sun");
+    sun.transform().SetLocalEulerAngles(Vec3(0, 180, 0));  // shining at the camera: flat, even faces
+    sun.AddComponent<Light>().intensity = 0.0f;
+    // Even light below the highlight roll-off: every face shows 0.8 of its colour.
+    RenderSettings::Of(e).ambientSky = RenderSettings::Of(e).ambientGround = Vec3(0.8f);
+    auto add = [&](float z, Vec4 color) {
+      GameObject& o = e.CreateObject("Pane");
+      o.transform().SetPosition(Vec3(0, 0, z));
+      o.transform().SetLocalScale(Vec3(3, 3, 0.1f));
+      o.AddComponent<MeshRenderer>().material.color = color;
+    };
+    if (nearFirst) add(4, Vec4(0, 0, 1, 0.5f));
+    add(6, Vec4(1, 0, 0, 0.5f));
+    if (!nearFirst) add(4, Vec4(0, 0, 1, 0.5f));
+    BackendOptions o;
+    o.width = kW;
+    o.height = kH;
+    auto b = MakeOffscreenBackend(e, o);
+    e.RunFrames(1);
+    return Middle(Capture(*b));
+  };
+  const Vec3 a = picture(true), b = picture(false);
+  EXPECT_EQ(a, b);
+  // Red behind, blue in front: a quarter of the red, half of the blue.
+  EXPECT_NEAR(a.r, 0.2f, 0.01f);
+  EXPECT_NEAR(a.b, 0.4f, 0.01f);
+}
+
+TEST_F(RendererTest, ThousandPrimitivesTakeAHandfulOfDraws) {
+  MakeCamera("Cam", Vec3(0, 30, -40), Vec3(35, 0, 0));
+  MakeSun(Vec3(50, -30, 0));
+  for (int i = 0; i < 1000; ++i) {
+    const auto mesh = static_cast<PrimitiveMesh>(i % 4);
+    MakeMesh("P", mesh, Vec3((i % 40) - 20, 0.5f, (i / 40) * 1.5f - 10), Vec4(0.5f + (i % 7) * 0.05f, 0.4f, 0.3f, 1));
+  }
+  Open();
+  Draw();
+  const RenderStats s = backend->lastFrameStats();
+  EXPECT_EQ(s.meshInstances + s.culled, 1000 + /*shadow casters are counted apart*/ 0);
+  EXPECT_LE(s.drawCalls, 13)
+      << "four shapes: one instanced draw each for two shadow cascades and the view, and the sky";
+}
+
+TEST_F(RendererTest, UiGraphicsShowTheirState) {
+  MakeCamera("Cam", Vec3(0));
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>().scaleMode = CanvasScaleMode::ConstantPixelSize;
+  auto element = [&](const std::string& name, Vec2 center, Vec2 size) -> GameObject& {
+    GameObject& o = engine.CreateObject(name, &canvas.transform());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = Vec2(0.0f);
+    rt.anchoredPosition = center;
+    rt.sizeDelta = size;
+    return o;
+  };
+  // A raw image, 2 x 2 texels: red, green on top; blue, white below.
+  auto tex = std::make_shared<Texture>();
+  tex->width = tex->height = 2;
+  tex->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  element("Raw", Vec2(40, 140), Vec2(60)).AddComponent<RawImage>().texture = tex;
+  GameObject& faded = element("Faded", Vec2(120, 140), Vec2(40));
+  faded.AddComponent<Image>().color = Vec4(1, 1, 1, 1);
+  faded.AddComponent<CanvasGroup>().alpha = 0.5f;
+  GameObject& hidden = element("Hidden", Vec2(180, 140), Vec2(40));
+  hidden.AddComponent<Image>().color = Vec4(1, 0, 0, 1);
+  hidden.SetActive(false);
+  GameObject& off = element("Off", Vec2(240, 140), Vec2(40));
+  off.AddComponent<Image>().SetEnabled(false);
+  GameObject& button = element("Button", Vec2(120, 40), Vec2(80, 40));
+  button.AddComponent<Image>().color = Vec4(1.0f);
+  Button& b = button.AddComponent<Button>();
+  Open();
+
+  Picture p = Draw();
+  EXPECT_TRUE(Near(p.At(25, 25), Vec3(1, 0, 0))) << "the texture's first row is its top";
+  EXPECT_TRUE(Near(p.At(55, 25), Vec3(0, 1, 0)));
+  EXPECT_TRUE(Near(p.At(25, 55), Vec3(0, 0, 1)));
+  EXPECT_TRUE(Near(p.At(120, 40), Vec3(0.5f), 0.02f)) << "half alpha over black";
+  EXPECT_TRUE(Near(p.At(180, 40), Vec3(0))) << "inactive: not drawn";
+  EXPECT_TRUE(Near(p.At(240, 40), Vec3(0))) << "disabled: not drawn";
+  EXPECT_TRUE(Near(p.At(120, 140), Vec3(1.0f), 0.01f));
+
+  auto& ui = UiSystem::Of(engine);
+  ui.PointerDown(UiSystem::kMousePointer, Vec2(120, 140));
+  p = Draw();
+  EXPECT_TRUE(Near(p.At(120, 140), Vec3(0.78f), 0.02f)) << "darker while held";
+  ui.PointerUp(UiSystem::kMousePointer, Vec2(120, 140));
+  b.SetEnabled(false);
+  p = Draw();
+  EXPECT_TRUE(Near(p.At(120, 140), Vec3(0.39f), 0.02f)) << "faded while disabled";
+
+  // Changing pixels and bumping the version shows the new picture.
+  tex->rgba[0] = 0;
+  tex->rgba[2] = 255;
+  ++tex->version;
+  p = Draw();
+  EXPECT_TRUE(Near(p.At(25, 25), Vec3(0, 0, 1)));
+}
+
+TEST_F(RendererTest, TheSamePictureTwiceAndThroughBothOffscreenPaths) {
+  auto draw = [](bool surfaceless) {
+    Engine e;
+    GameObject& cam = e.CreateObject("Cam");
+    cam.transform().SetPosition(Vec3(0, 2, -4));
+    cam.transform().SetLocalEulerAngles(Vec3(20, 0, 0));
+    cam.AddComponent<Camera>();
+    e.CreateObject("Sun").AddComponent<Light>().transform().SetLocalEulerAngles(Vec3(50, -30, 0));
+    e.CreateObject("Box").AddComponent<MeshRenderer>();
+    auto& t = e.CreateObject("Canvas").AddComponent<Canvas>().gameObject();
+    auto& text = e.CreateObject("T", &t.transform()).AddComponent<Text>();
+    text.text = "Same";
+    BackendOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.surfaceless = surfaceless;
+    auto b = MakeOffscreenBackend(e, o);
+    e.RunFrames(2);
+    return Capture(*b).rgba;
+  };
+  const auto first = draw(false);
+  EXPECT_EQ(first, draw(false)) << "software rendering is deterministic";
+  EXPECT_EQ(first, draw(true)) << "EGL surfaceless draws the same picture as SDL's offscreen driver";
+}
+
+}  // namespace
+}  // namespace ws::test
