@@ -34,7 +34,7 @@ RectTransform& Place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
 
 void BuildSite(Engine& e, bool shadows) {
   GameObject& sun = e.CreateObject("Sun");
-  sun.transform().SetLocalEulerAngles(Vec3(45.0f, 120.0f, 0.0f));  // from behind on the left: shadows in view
+  sun.transform().SetLocalEulerAngles(Vec3(45.0f, 60.0f, 0.0f));  // behind the camera on the left
   sun.AddComponent<Light>().shadows = shadows;
 
   GameObject& ground = e.CreateObject("Ground");

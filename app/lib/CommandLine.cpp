@@ -2,9 +2,26 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
+#include "autoplay/AutoplayRunner.h"
+
 namespace ws {
+
+namespace {
+
+std::optional<double> Seconds(std::string_view option, std::string_view s, std::string& error) {
+  double seconds = 0.0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), seconds);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(seconds) || seconds < 0.0) {
+    error = std::string(option) + " needs a number of seconds, 0 or more, not '" + std::string(s) + "'";
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+}  // namespace
 
 std::string UsageText() {
   return "Usage: worksite [options]\n"
@@ -19,10 +36,18 @@ std::string UsageText() {
          "  --log FILE            write log lines to FILE as well as to stderr\n"
          "  --input-script FILE   play the commands in FILE (see docs/input-script.md)\n"
          "  --max-seconds S       stop after S seconds of unscaled game time (status 0)\n"
+         "  --autoplay LIST       the game's own bots play the missions in LIST (\"1,6\" or\n"
+         "                        \"all\") from the first screen on; one line per mission;\n"
+         "                        status 0 only when every listed mission was completed\n"
+         "  --screenshot FILE     write a PNG of the frame at --screenshot-at seconds\n"
+         "  --screenshot-at S     unscaled seconds for --screenshot (default 1)\n"
+         "  --offscreen           render into an invisible surface (no display needed)\n"
+         "  --fullscreen          start in fullscreen (F11 toggles)\n"
          "  --help                show this text\n"
          "\n"
          "Exit status: 0 done, 1 bad command line or file, 2 malformed input script,\n"
-         "3 the input script pressed a button that is not on screen.\n";
+         "3 the input script pressed a button that is not on screen, 4 an autoplay\n"
+         "mission was not completed.\n";
 }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
@@ -47,14 +72,22 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--input-script") {
       if (const char* v = value(arg)) r.options.inputScript = std::filesystem::path(v);
     } else if (arg == "--max-seconds") {
+      if (const char* v = value(arg))
+        if (auto seconds = Seconds(arg, v, r.error)) r.options.maxSeconds = *seconds;
+    } else if (arg == "--screenshot-at") {
+      if (const char* v = value(arg))
+        if (auto seconds = Seconds(arg, v, r.error)) r.options.screenshotAt = *seconds;
+    } else if (arg == "--screenshot") {
+      if (const char* v = value(arg)) r.options.screenshot = std::filesystem::path(v);
+    } else if (arg == "--offscreen") {
+      r.options.offscreen = true;
+    } else if (arg == "--fullscreen") {
+      r.options.fullscreen = true;
+    } else if (arg == "--autoplay") {
       if (const char* v = value(arg)) {
-        const std::string_view s = v;
-        double seconds = 0.0;
-        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), seconds);
-        if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(seconds) || seconds < 0.0)
-          r.error = "--max-seconds needs a number of seconds, 0 or more, not '" + std::string(s) + "'";
-        else
-          r.options.maxSeconds = seconds;
+        std::string why;
+        r.options.autoplay = ParseAutoplayList(v, &why);
+        if (!r.options.autoplay) r.error = "--autoplay: " + why;
       }
     } else {
       r.error = "unknown option '" + std::string(arg) + "'";

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ws {
 
@@ -11,6 +12,12 @@ struct GameOptions {
   std::optional<std::filesystem::path> logFile;
   std::optional<std::filesystem::path> inputScript;
   std::optional<double> maxSeconds;
+  // Missions the game's own bots play, in order (--autoplay 1,6 or all).
+  std::optional<std::vector<int>> autoplay;
+  std::optional<std::filesystem::path> screenshot;
+  double screenshotAt = 1.0;
+  bool offscreen = false;
+  bool fullscreen = false;
   bool help = false;
 };
 

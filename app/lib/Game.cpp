@@ -4,15 +4,19 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <memory>
 #include <sstream>
 
 #include "ads/TarvexSdk.h"
 #include "app/lib/InputScript.h"
+#include "autoplay/AutoplayRunner.h"
 #include "game/flow/DontDestroyOnLoad.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/ProgressStore.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Bindings.h"
@@ -53,14 +57,31 @@ struct StoreAttachment {
   }
 };
 
+// A window a player sits at: real frame times, sound, a browser for links.
+bool IsInteractive(BackendKind kind, const GameOptions& options) {
+  return kind == BackendKind::Window && !options.headless && !options.offscreen;
+}
+
 // A window when asked for and possible, else no window at all.
 std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options, const std::filesystem::path& dataDir) {
   std::string whyNot;
-  std::unique_ptr<Backend> backend = Backend::Create(options.headless ? BackendKind::Headless : BackendKind::Window,
-                                                     engine, BackendOptions{}, &whyNot);
+  BackendOptions backendOptions;
+  backendOptions.fullscreen = options.fullscreen;
+  backendOptions.offscreen = options.offscreen;
+  if (options.screenshot) backendOptions.screenshotPath = options.screenshot->string();
+  backendOptions.screenshotAtSeconds = options.screenshotAt;
+  backendOptions.screenshotDir = dataDir.string();
+  // A picture needs something drawn: without a window it is taken offscreen.
+  const bool wantWindow = !options.headless || options.screenshot.has_value();
+  if (options.headless && options.screenshot) backendOptions.offscreen = true;
+  std::unique_ptr<Backend> backend = Backend::Create(wantWindow ? BackendKind::Window : BackendKind::Headless,
+                                                     engine, backendOptions, &whyNot);
   const bool window = backend->kind() == BackendKind::Window;
-  if (!options.headless && !window) engine.log().Write("worksite: no window (" + whyNot + "); running headless");
-  engine.application().SetHeadless(!window);
+  if (wantWindow && !window) engine.log().Write("worksite: no window (" + whyNot + "); running headless");
+  // Offscreen pictures of a headless run open no browser and play no sound.
+  const bool interactive = IsInteractive(backend->kind(), options);
+  engine.application().SetHeadless(!interactive);
+  if (interactive) AudioSystem::Of(engine).OpenDevice();
   if (window) {
     engine.log().Write("worksite: " + backend->description());
     // Keys and pads through the player's bindings, kept beside the saved progress.
@@ -120,12 +141,20 @@ int RunGame(Engine& engine, const GameOptions& options) {
 
   if (engine.sceneManager().sceneCountInBuildSettings() == 0) RegisterScenes(engine);
   if (script) InputScript::Attach(engine, std::move(*script));
+  std::optional<AutoplaySession> autoplay;
+  if (options.autoplay) {
+    AutoplayOptions autoplayOptions;
+    autoplayOptions.missions = *options.autoplay;
+    autoplay.emplace(engine, std::move(autoplayOptions), std::cout);
+  }
   engine.LoadSceneNow(engine.sceneManager().Get(0)->name);
 
   Application& app = engine.application();
-  const bool realTime = backend->kind() == BackendKind::Window;
+  // Headless runs and offscreen pictures advance 1/60 s a frame as fast as they can.
+  const bool realTime = IsInteractive(backend->kind(), options);
   auto last = std::chrono::steady_clock::now();
   while (!app.quitRequested() && !backend->quitRequested()) {
+    if (autoplay && autoplay->finished()) return autoplay->exitCode();
     if (options.maxSeconds && engine.time().unscaledTime + kTimeSlack >= *options.maxSeconds) return kExitOk;
     double dt = kHeadlessFrame;
     if (realTime) {

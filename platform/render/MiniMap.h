@@ -65,7 +65,12 @@ class MiniMapMarker : public Component {
   // Takes the marker off the map at once.
   void RemoveMarkerNow() { removed_ = true; }
   bool removed() const { return removed_; }
-  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+  // A copy is a fresh marker, on the map.
+  std::unique_ptr<Component> Clone() const override {
+    auto copy = std::make_unique<MiniMapMarker>(*this);
+    copy->removed_ = false;
+    return copy;
+  }
 
  private:
   bool removed_ = false;

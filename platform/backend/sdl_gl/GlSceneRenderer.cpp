@@ -58,6 +58,7 @@ uniform int uShadows;
 uniform sampler2DArrayShadow uShadowMap;
 uniform mat4 uLightViewProj[2];
 uniform float uNormalOffset[2];
+uniform float uDepthBias[2];
 uniform float uCascadeSplit;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
@@ -80,7 +81,7 @@ float Shadow(vec3 n) {
   vec4 lp = uLightViewProj[i] * vec4(vWorld + n * uNormalOffset[i], 1.0);
   vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float z = p.z - 0.0005;
+  float z = p.z - uDepthBias[i];
   float layer = float(i);
   float s = texture(uShadowMap, vec4(p.xy + vec2(-0.5, -0.5) * uShadowTexel, layer, z));
   s += texture(uShadowMap, vec4(p.xy + vec2(0.5, -0.5) * uShadowTexel, layer, z));
@@ -373,8 +374,6 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
   glDisable(GL_BLEND);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(2.0f, 4.0f);
   for (int i = 0; i < kCascades; ++i) {
     // A sphere around this slice of the view, seen along the light: its size
     // does not change as the camera turns, so the shadows do not swim.
@@ -394,11 +393,14 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
     // Whole texels only, so shadow edges do not crawl as the camera moves.
     const float texel = 2.0f * radius / static_cast<float>(size);
     const float cx = std::floor(c.x / texel) * texel, cy = std::floor(c.y / texel) * texel;
-    constexpr float kBehind = 300.0f;  // casters between the light and the view
+    constexpr float kBehind = 100.0f;  // casters between the light and the view
     Mat4& vp = lightViewProj_[static_cast<size_t>(i)];
     vp = glm::orthoLH_NO(cx - radius, cx + radius, cy - radius, cy + radius, c.z - radius - kBehind, c.z + radius) *
          lightView;
     shadowWorldTexel_[static_cast<size_t>(i)] = texel;
+    // Half a texel, in depth units: only back faces are in the map, so lit
+    // faces need next to no bias, and thin things keep their shadows.
+    shadowDepthBias_[static_cast<size_t>(i)] = 0.5f * texel / (2.0f * radius + kBehind);
 
     std::vector<Run> runs, unused;
     BuildRuns(vp, Vec3(0.0f), dir, false, runs, unused, nullptr);
@@ -410,7 +412,6 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
     SetMat4(shadowProgram_, "uViewProj", vp);
     DrawRuns(runs, stats);
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
   items_.swap(all);
   return true;
@@ -434,8 +435,9 @@ void SceneRenderer::SetMeshUniforms(Engine& engine, const Frame& frame, const Li
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, frame.shadows ? shadowMap_.get() : 0);
   glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), kCascades, GL_FALSE, glm::value_ptr(lightViewProj_[0]));
-  const float offsets[kCascades] = {shadowWorldTexel_[0] * 1.5f, shadowWorldTexel_[1] * 1.5f};
+  const float offsets[kCascades] = {shadowWorldTexel_[0], shadowWorldTexel_[1]};
   glUniform1fv(U(meshProgram_, "uNormalOffset"), kCascades, offsets);
+  glUniform1fv(U(meshProgram_, "uDepthBias"), kCascades, shadowDepthBias_.data());
   glUniform1f(U(meshProgram_, "uCascadeSplit"), cascadeSplit_);
   glUniform1f(U(meshProgram_, "uShadowStrength"), light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
   glUniform1f(U(meshProgram_, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);

@@ -92,6 +92,7 @@ class SceneRenderer {
   int shadowSize_ = 0;
   std::array<Mat4, kCascades> lightViewProj_{Mat4(1.0f), Mat4(1.0f)};
   std::array<float, kCascades> shadowWorldTexel_{};
+  std::array<float, kCascades> shadowDepthBias_{};
   float cascadeSplit_ = 0.0f;  // metres from the camera where the coarse cascade takes over
 
   std::vector<Item> items_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,9 +27,25 @@ inline bool GlTestsDisabled() {
     if (::ws::test::GlTestsDisabled()) GTEST_SKIP() << "WS_NO_GL=1"; \
   } while (0)
 
+// Mesa's driver keeps a few blocks in its static data for the life of the
+// process; unloading it between two backends makes LeakSanitizer report them
+// (bare SDL does the same). Tests keep it loaded.
+inline void KeepGlDriverLoaded() {
+  static const bool kept = [] {
+    std::vector<std::string> dirs = {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri",
+                                     "/usr/lib64/dri", "/usr/lib/dri"};
+    if (const char* env = std::getenv("LIBGL_DRIVERS_PATH")) dirs.insert(dirs.begin(), env);
+    for (const auto& d : dirs)
+      if (dlopen((d + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE)) return true;
+    return false;
+  }();
+  (void)kept;
+}
+
 // A window backend drawing into an invisible surface (SDL offscreen driver
 // with Mesa's EGL; see docs/rendering.md).
 inline std::unique_ptr<Backend> MakeOffscreenBackend(Engine& engine, BackendOptions options = {}) {
+  KeepGlDriverLoaded();
   options.offscreen = true;
   options.vsync = false;
   std::string why;
