@@ -142,7 +142,15 @@ int RunGame(Engine& engine, const GameOptions& options) {
   if (engine.sceneManager().sceneCountInBuildSettings() == 0) RegisterScenes(engine);
   if (script) InputScript::Attach(engine, std::move(*script));
   std::optional<AutoplaySession> autoplay;
-  if (options.autoplay) {
+  if (options.autoplay && !options.autoplay->empty()) {
+    // Missions 2 to 5 have no bot yet, so progress alone could never open 6: the
+    // run opens the listed missions itself, as a tester with a save file would.
+    const int highest = *std::max_element(options.autoplay->begin(), options.autoplay->end());
+    Preferences& progress = Preferences::Instance();
+    if (progress.LevelUnlock() < highest) {
+      progress.SetLevelUnlock(highest);
+      log.Write("autoplay: missions up to " + std::to_string(highest) + " opened for this run");
+    }
     AutoplayOptions autoplayOptions;
     autoplayOptions.missions = *options.autoplay;
     autoplay.emplace(engine, std::move(autoplayOptions), std::cout);
