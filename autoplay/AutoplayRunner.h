@@ -56,6 +56,7 @@ std::string DescribeResult(const AutoplayMissionResult& result);
 class AutoplaySession {
  public:
   // Attaches to the engine; the engine's frames drive it from the next one on.
+  // It must go before the engine does.
   AutoplaySession(Engine& engine, AutoplayOptions options, std::ostream& out);
   ~AutoplaySession();
   AutoplaySession(const AutoplaySession&) = delete;

@@ -138,11 +138,14 @@ namespace {
 struct DriveTuning {
   float steerPerDegree = 1.0f / 20.0f;  // full lock from 20 degrees off
   float speedGain = 0.6f;               // throttle per m/s short of the wanted speed
-  float turnAroundAngle = 100.0f;       // target this far behind and close: back round
+  float turnAroundAngle = 100.0f;       // target this far behind and close: turn on the spot
   float turnAroundDone = 35.0f;
   float turnAroundRadius = 18.0f;
-  double turnAroundMaxSeconds = 8.0;
   float turnAroundSpeed = 2.0f;
+  double turnLegSeconds = 2.5;
+  int turnLegs = 10;
+  // At the stand-off but facing too far off: turn on the spot within this band.
+  float faceBand = 3.0f;
   // A target nearly straight behind and not far: back straight onto it.
   float reverseAngle = 150.0f;
   float reverseDone = 120.0f;
@@ -219,9 +222,33 @@ TaskResult DriveTo::Step(BotContext& ctx) {
   }
   if (mode_ == Mode::Detour && now - modeSince_ >= kDrive.detourSeconds) enter(Mode::Forward);
 
+  const float flatToTarget = FlatDistance(pos, *target);
+  const bool mustFace = goal_.maxBearing < kDrive.reverseAngle;
+  if (mode_ == Mode::Forward) {
+    if (!mustFace && std::abs(err) > kDrive.reverseAngle && flatToTarget < kDrive.reverseRadius)
+      enter(Mode::Reverse);
+    else if (std::abs(err) > kDrive.turnAroundAngle && flatToTarget < kDrive.turnAroundRadius)
+      enter(Mode::Turning);
+    else if (std::abs(err) > goal_.maxBearing && remaining < goal_.tolerance + kDrive.faceBand)
+      enter(Mode::Turning);
+  }
+  if (mode_ == Mode::Reverse && std::abs(err) < kDrive.reverseDone) enter(Mode::Forward);
+  if (mode_ == Mode::Turning && (std::abs(err) < std::min(kDrive.turnAroundDone, 0.5f * goal_.maxBearing) ||
+                                 now - modeSince_ > kDrive.turnLegSeconds * kDrive.turnLegs))
+    enter(Mode::Forward);
+
   float wanted = 0.0f;
   float steering = 0.0f;
-  if (remaining < 0.0f) {
+  if (mode_ == Mode::Turning) {
+    // A turn on the spot in legs: back with opposite lock, then forward with
+    // lock, each swinging the nose toward the target.
+    const bool back = static_cast<int>((now - modeSince_) / kDrive.turnLegSeconds) % 2 == 0;
+    wanted = back ? -kDrive.turnAroundSpeed : kDrive.turnAroundSpeed;
+    steering = back ? -Sign(err) : Sign(err);
+  } else if (mode_ == Mode::Detour) {
+    wanted = kDrive.sharpTurnSpeed;
+    steering = (err + detourSide_ * kDrive.detourAngle) * kDrive.steerPerDegree;
+  } else if (remaining < 0.0f) {
     // Closer than the stand-off: back away, nose kept toward the target
     // (in reverse, steering right turns the nose left).
     if (std::abs(err) < 90.0f) {
@@ -231,33 +258,15 @@ TaskResult DriveTo::Step(BotContext& ctx) {
       wanted = kDrive.backOffSpeed;
       steering = err * kDrive.steerPerDegree;
     }
+  } else if (mode_ == Mode::Reverse) {
+    // Tail on the target. In reverse the body turns against the steering.
+    const float tailErr = DeltaAngle(0.0f, err - 180.0f);
+    wanted = -std::clamp(remaining * goal_.slowDownPerMetre, goal_.approachSpeed, kDrive.reverseSpeed);
+    steering = -tailErr * kDrive.steerPerDegree;
   } else {
-    const float flatToTarget = FlatDistance(pos, *target);
-    if (mode_ == Mode::Forward && std::abs(err) > kDrive.reverseAngle && flatToTarget < kDrive.reverseRadius)
-      enter(Mode::Reverse);
-    if (mode_ == Mode::Reverse && std::abs(err) < kDrive.reverseDone) enter(Mode::Forward);
-    if (mode_ == Mode::Forward && std::abs(err) > kDrive.turnAroundAngle && flatToTarget < kDrive.turnAroundRadius)
-      enter(Mode::TurnAround);
-    if (mode_ == Mode::TurnAround &&
-        (std::abs(err) < kDrive.turnAroundDone || now - modeSince_ > kDrive.turnAroundMaxSeconds))
-      enter(Mode::Forward);
-    if (mode_ == Mode::Reverse) {
-      // Tail on the target. In reverse the body turns against the steering.
-      const float tailErr = DeltaAngle(0.0f, err - 180.0f);
-      wanted = -std::clamp(remaining * goal_.slowDownPerMetre, goal_.approachSpeed, kDrive.reverseSpeed);
-      steering = -tailErr * kDrive.steerPerDegree;
-    } else if (mode_ == Mode::Detour) {
-      wanted = kDrive.sharpTurnSpeed;
-      steering = (err + detourSide_ * kDrive.detourAngle) * kDrive.steerPerDegree;
-    } else if (mode_ == Mode::TurnAround) {
-      // Back round with opposite lock so the nose swings toward the target.
-      wanted = -kDrive.turnAroundSpeed;
-      steering = -Sign(err);
-    } else {
-      wanted = std::clamp(remaining * goal_.slowDownPerMetre, goal_.approachSpeed, goal_.cruiseSpeed);
-      if (std::abs(err) > kDrive.sharpTurnAngle) wanted = std::min(wanted, kDrive.sharpTurnSpeed);
-      steering = err * kDrive.steerPerDegree;
-    }
+    wanted = std::clamp(remaining * goal_.slowDownPerMetre, goal_.approachSpeed, goal_.cruiseSpeed);
+    if (std::abs(err) > kDrive.sharpTurnAngle) wanted = std::min(wanted, kDrive.sharpTurnSpeed);
+    steering = err * kDrive.steerPerDegree;
   }
   const float throttle = std::clamp((wanted - speed) * kDrive.speedGain + wanted * 0.1f, -1.0f, 1.0f);
   Command(ctx, throttle, steering, 0.0f);

@@ -128,7 +128,7 @@ class DriveTo : public Task {
   std::string Status(const BotContext& ctx) const override;
 
  private:
-  enum class Mode { Forward, Reverse, TurnAround, Unstick, Detour, Braking };
+  enum class Mode { Forward, Reverse, Turning, Unstick, Detour, Braking };
   void Command(BotContext& ctx, float throttle, float steering, float handbrake);
 
   DriveGoal goal_;

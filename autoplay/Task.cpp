@@ -153,9 +153,4 @@ std::string Bot::CurrentStep() const {
   return seq ? seq->CurrentPath() : std::string();
 }
 
-TaskPtr Timed(TaskPtr task, double seconds) {
-  task->SetTimeout(seconds);
-  return task;
-}
-
 }  // namespace ws::autoplay

@@ -213,11 +213,10 @@ class Bot {
   std::string failure_;
 };
 
-// Builders that keep bot scripts short.
+// Keeps bot scripts short: Make<DriveTo>("drive to the site", goal, 120.0).
 template <class T, class... Args>
 TaskPtr Make(Args&&... args) {
   return std::make_unique<T>(std::forward<Args>(args)...);
 }
-TaskPtr Timed(TaskPtr task, double seconds);
 
 }  // namespace ws::autoplay

@@ -45,9 +45,9 @@ struct BulldozerDrive {
 };
 const BulldozerDrive kDrive;
 
-VehicleSpec Spec(const scene::Pose& pose) {
+VehicleBlueprint Blueprint(const scene::Pose& pose) {
   const BulldozerDrive& d = kDrive;
-  VehicleSpec s;
+  VehicleBlueprint s;
   s.name = "Buldozer";
   s.tag = "Buldozer";
   s.tagDepth = 2;
@@ -136,7 +136,7 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   const BulldozerDrive& d = kDrive;
   const scene::Palette& p = scene::kPalette;
   BulldozerRig rig;
-  rig.shell = BuildVehicleShell(engine, Spec(pose), groundTop);
+  rig.shell = BuildVehicleShell(engine, Blueprint(pose), groundTop);
   GameObject& root = *rig.shell.root;
   Transform& model = rig.shell.model->transform();
   BuildBody(model);

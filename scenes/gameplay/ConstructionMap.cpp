@@ -72,13 +72,15 @@ void Surface(Transform& parent, const MapLayout::Area& area, float top, Vec4 col
              const std::vector<MapLayout::Area>& holes) {
   GameObject& group = scene::Node(parent.gameObject().engine(), area.name, &parent);
   int i = 0;
-  for (const Vec4& r : CutRectangles(area, holes)) Slab(group.transform(), area.name + std::to_string(i++), r, top, color);
+  for (const Vec4& r : CutRectangles(area, holes))
+    Slab(group.transform(), area.name + std::to_string(i++), r, top, color);
 }
 
 bool Horizontal(const MapLayout::Road& r) { return std::abs(r.to.y - r.from.y) < std::abs(r.to.x - r.from.x); }
 
 // Stretches of a road's length (along its axis) not covered by crossing roads.
-std::vector<Vec2> OpenStretches(const MapLayout::Road& road, const std::vector<MapLayout::Road>& roads, float clearance) {
+std::vector<Vec2> OpenStretches(const MapLayout::Road& road, const std::vector<MapLayout::Road>& roads,
+                                float clearance) {
   const bool h = Horizontal(road);
   const float a = h ? std::min(road.from.x, road.to.x) : std::min(road.from.y, road.to.y);
   const float b = h ? std::max(road.from.x, road.to.x) : std::max(road.from.y, road.to.y);
@@ -141,9 +143,9 @@ void BuildFence(Transform& parent, const MapLayout::Fence& f, int index, float g
   const float yaw = glm::degrees(std::atan2(d.x, d.y));
   const Vec2 mid = 0.5f * (f.from + f.to);
   // Solid along its whole length; the collider sits on the unscaled group.
-  GameObject& fence = PlaceStaticBox(engine, "Fence" + std::to_string(index),
-                                     Vec3(mid.x, groundTop + 0.5f * f.height, mid.y),
-                                     Vec3(v.thickness, f.height, length), yaw, {}, &parent);
+  GameObject& fence =
+      PlaceStaticBox(engine, "Fence" + std::to_string(index), Vec3(mid.x, groundTop + 0.5f * f.height, mid.y),
+                     Vec3(v.thickness, f.height, length), yaw, {}, &parent);
   Transform& t = fence.transform();
   const int posts = std::max(1, static_cast<int>(std::round(length / v.postSpacing)));
   for (int i = 0; i <= posts; ++i) {
@@ -169,7 +171,8 @@ void BuildFence(Transform& parent, const MapLayout::Fence& f, int index, float g
 void GableRoof(Transform& parent, Vec3 wallTop, float width, float depth, float rise, Vec4 color) {
   Engine& engine = parent.gameObject().engine();
   GameObject& frame = scene::Node(engine, "Roof", &parent, wallTop);
-  frame.transform().SetLocalScale(Vec3(width / std::numbers::sqrt2_v<float>, rise * std::numbers::sqrt2_v<float>, 1.0f));
+  frame.transform().SetLocalScale(
+      Vec3(width / std::numbers::sqrt2_v<float>, rise * std::numbers::sqrt2_v<float>, 1.0f));
   scene::Block(frame.transform(), "RoofPlanes", Vec3(0.0f), Vec3(1.0f, 1.0f, depth), color, Vec3(0.0f, 0.0f, 45.0f));
 }
 
@@ -185,11 +188,11 @@ void BuildBuilding(Transform& parent, const MapLayout::Building& b, float ground
   Engine& engine = parent.gameObject().engine();
   const scene::Palette& p = P();
   const Vec3 size(b.size.x, b.height, b.size.y);
-  GameObject& building = PlaceStaticBox(engine, b.name, Vec3(b.center.x, groundTop, b.center.y), Vec3(0.0f), b.yaw,
-                                        {}, &parent);
+  // The object stands on the ground; its solid box rises from there.
+  GameObject& building =
+      PlaceStaticBox(engine, b.name, Vec3(b.center.x, groundTop, b.center.y), size, b.yaw, {}, &parent);
   Transform& t = building.transform();
   auto* box = building.GetComponent<BoxCollider>();
-  box->size = size;
   box->center = Vec3(0.0f, 0.5f * b.height, 0.0f);
   const Vec4 glass(0.3f, 0.42f, 0.52f, 1.0f);
   const float w = b.size.x;
@@ -215,7 +218,8 @@ void BuildBuilding(Transform& parent, const MapLayout::Building& b, float ground
         scene::Rod(t, "Column", Vec3(x, 0.5f * walls, front + 1.6f), 0.4f, walls, 1, p.white);
       scene::Block(t, "Portico", Vec3(0.0f, walls + 0.15f, front + 0.9f), Vec3(6.0f, 0.3f, 2.0f), p.white);
       GameObject& pediment = scene::Node(engine, "Pediment", &t, Vec3(0.0f, walls + 0.3f, front + 1.4f));
-      pediment.transform().SetLocalScale(Vec3(3.0f / std::numbers::sqrt2_v<float>, 1.2f * std::numbers::sqrt2_v<float>, 1.0f));
+      pediment.transform().SetLocalScale(
+          Vec3(3.0f / std::numbers::sqrt2_v<float>, 1.2f * std::numbers::sqrt2_v<float>, 1.0f));
       scene::Block(pediment.transform(), "Gable", Vec3(0.0f), Vec3(1.0f, 1.0f, 1.2f), p.white, Vec3(0.0f, 0.0f, 45.0f));
       scene::Block(t, "Steps", Vec3(0.0f, 0.15f, front + 2.8f), Vec3(3.0f, 0.3f, 1.2f), p.concrete);
       scene::Block(t, "Door", Vec3(0.0f, 1.3f, front + 0.03f), Vec3(1.4f, 2.6f, 0.06f), Vec4(0.2f, 0.3f, 0.25f, 1.0f));
@@ -246,7 +250,8 @@ void BuildBuilding(Transform& parent, const MapLayout::Building& b, float ground
     case MapLayout::Look::Toilet: {
       scene::Block(t, "Cabin", Vec3(0.0f, 0.5f * b.height, 0.0f), Vec3(w, b.height, d), b.walls);
       scene::Block(t, "Roof", Vec3(0.0f, b.height + 0.05f, 0.0f), Vec3(w + 0.1f, 0.1f, d + 0.1f), p.white);
-      scene::Block(t, "Door", Vec3(0.0f, 1.0f, 0.5f * d + 0.03f), Vec3(0.7f, 1.9f, 0.04f), Vec4(0.15f, 0.4f, 0.25f, 1.0f));
+      scene::Block(t, "Door", Vec3(0.0f, 1.0f, 0.5f * d + 0.03f), Vec3(0.7f, 1.9f, 0.04f),
+                   Vec4(0.15f, 0.4f, 0.25f, 1.0f));
       break;
     }
     case MapLayout::Look::Shed: {
@@ -270,8 +275,8 @@ void BuildProp(Transform& parent, const MapLayout::Prop& prop, int index, float 
   Engine& engine = parent.gameObject().engine();
   const scene::Palette& p = P();
   const float s = prop.size;
-  GameObject& node =
-      scene::Node(engine, "Prop" + std::to_string(index), &parent, Vec3(prop.at.x, groundTop, prop.at.y), Vec3(0.0f, prop.yaw, 0.0f));
+  GameObject& node = scene::Node(engine, "Prop" + std::to_string(index), &parent, Vec3(prop.at.x, groundTop, prop.at.y),
+                                 Vec3(0.0f, prop.yaw, 0.0f));
   Transform& t = node.transform();
   switch (prop.kind) {
     case K::Tree:
@@ -284,8 +289,10 @@ void BuildProp(Transform& parent, const MapLayout::Prop& prop, int index, float 
     case K::Pine:
       node.name = "Pine";
       scene::Rod(t, "Trunk", Vec3(0.0f, 1.0f * s, 0.0f), 0.3f * s, 2.0f * s, 1, p.trunk);
-      scene::Part(t, "Needles", PrimitiveMesh::Cone, Vec3(0.0f, 3.2f * s, 0.0f), Vec3(3.0f * s, 3.6f * s, 3.0f * s), p.pine);
-      scene::Part(t, "Needles", PrimitiveMesh::Cone, Vec3(0.0f, 5.0f * s, 0.0f), Vec3(2.0f * s, 2.8f * s, 2.0f * s), p.pine);
+      scene::Part(t, "Needles", PrimitiveMesh::Cone, Vec3(0.0f, 3.2f * s, 0.0f), Vec3(3.0f * s, 3.6f * s, 3.0f * s),
+                  p.pine);
+      scene::Part(t, "Needles", PrimitiveMesh::Cone, Vec3(0.0f, 5.0f * s, 0.0f), Vec3(2.0f * s, 2.8f * s, 2.0f * s),
+                  p.pine);
       scene::Solid(node, Vec3(0.35f * s, 2.0f * s, 0.35f * s), Vec3(0.0f, 1.0f * s, 0.0f));
       break;
     case K::Cone:
@@ -307,8 +314,8 @@ void BuildProp(Transform& parent, const MapLayout::Prop& prop, int index, float 
       int n = 0;
       for (int row = 0; row < 3; ++row)
         for (int i = 0; i < 3 - row; ++i, ++n)
-          scene::Rod(t, "Pipe", Vec3((static_cast<float>(i) - 0.5f * (2 - row)) * d, 0.35f + row * 0.6f, 0.0f), d, 6.0f, 2,
-                     n % 2 ? p.pipe : p.concrete);
+          scene::Rod(t, "Pipe", Vec3((static_cast<float>(i) - 0.5f * (2 - row)) * d, 0.35f + row * 0.6f, 0.0f), d, 6.0f,
+                     2, n % 2 ? p.pipe : p.concrete);
       for (float z : {-2.0f, 2.0f}) scene::Block(t, "Chock", Vec3(0.0f, 0.05f, z), Vec3(2.4f, 0.1f, 0.2f), p.wood);
       scene::Solid(node, Vec3(2.2f, 1.9f, 6.0f), Vec3(0.0f, 0.95f, 0.0f));
       break;
@@ -316,7 +323,8 @@ void BuildProp(Transform& parent, const MapLayout::Prop& prop, int index, float 
     case K::SandPile:
       node.name = "SpoilHeap";
       scene::Part(t, "Heap", PrimitiveMesh::Sphere, Vec3(0.0f, 0.0f, 0.0f), Vec3(6.0f * s, 3.2f * s, 5.0f * s), p.dirt);
-      scene::Part(t, "Heap", PrimitiveMesh::Sphere, Vec3(1.5f * s, 0.0f, 1.0f * s), Vec3(3.5f * s, 2.2f * s, 3.0f * s), p.mud);
+      scene::Part(t, "Heap", PrimitiveMesh::Sphere, Vec3(1.5f * s, 0.0f, 1.0f * s), Vec3(3.5f * s, 2.2f * s, 3.0f * s),
+                  p.mud);
       scene::Solid(node, Vec3(4.2f * s, 1.4f * s, 3.4f * s), Vec3(0.0f, 0.7f * s, 0.0f));
       break;
     case K::Pallet:
@@ -429,8 +437,8 @@ GameObject& BuildPitLining(Engine& engine, Transform& parent, const MapLayout::P
   for (float side : {-1.0f, 1.0f}) {
     scene::Block(t, "WallX", Vec3(side * (0.5f * s.x + 0.5f * wall), -0.5f * pit.depth, 0.0f),
                  Vec3(wall, pit.depth, s.y + 2.0f * wall), p.mud);
-    scene::Block(t, "WallZ", Vec3(0.0f, -0.5f * pit.depth, side * (0.5f * s.y + 0.5f * wall)), Vec3(s.x, pit.depth, wall),
-                 p.mud);
+    scene::Block(t, "WallZ", Vec3(0.0f, -0.5f * pit.depth, side * (0.5f * s.y + 0.5f * wall)),
+                 Vec3(s.x, pit.depth, wall), p.mud);
   }
   return lining;
 }
@@ -453,9 +461,9 @@ ConstructionMap BuildConstructionMap(Engine& engine) {
   Transform& r = root.transform();
 
   // One solid ground for everything that drives or walks; the layers above are looks.
-  GameObject& ground = PlaceStaticBox(engine, "Ground", Vec3(m.bounds.center().x, m.groundTop - 0.5f * s.groundThickness,
-                                                              m.bounds.center().y),
-                                      Vec3(2.0f * s.outerExtent, s.groundThickness, 2.0f * s.outerExtent), 0.0f, {}, &r);
+  GameObject& ground = PlaceStaticBox(
+      engine, "Ground", Vec3(m.bounds.center().x, m.groundTop - 0.5f * s.groundThickness, m.bounds.center().y),
+      Vec3(2.0f * s.outerExtent, s.groundThickness, 2.0f * s.outerExtent), 0.0f, {}, &r);
   map.ground = ground;
 
   std::vector<MapLayout::Area> holes;
@@ -463,7 +471,8 @@ ConstructionMap BuildConstructionMap(Engine& engine) {
     holes.push_back({pit->name, pit->center - 0.5f * pit->size, pit->center + 0.5f * pit->size});
   GameObject& surfaces = scene::Node(engine, "Surfaces", &r);
   Transform& st = surfaces.transform();
-  const MapLayout::Area outer{"Countryside", m.bounds.center() - Vec2(s.outerExtent), m.bounds.center() + Vec2(s.outerExtent)};
+  const MapLayout::Area outer{"Countryside", m.bounds.center() - Vec2(s.outerExtent),
+                              m.bounds.center() + Vec2(s.outerExtent)};
   Surface(st, outer, m.groundTop + s.outerGround, Vec4(0.42f, 0.58f, 0.3f, 1.0f), {m.bounds});
   Surface(st, m.bounds, m.groundTop, P().grass, holes);
   for (const MapLayout::Area& a : m.dirtAreas) Surface(st, a, m.groundTop + s.dirt, P().dirt, holes);

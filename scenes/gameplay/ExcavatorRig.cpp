@@ -37,13 +37,14 @@ struct ExcavatorDrive {
   Vec3 hullCenter{0.0f, 0.5f, 0.0f};
   Vec3 houseColliderSize{2.6f, 1.5f, 3.4f};
   Vec3 houseColliderCenter{0.0f, 0.95f, -0.45f};
-  FollowView view{{-1.5f, 6.5f, -9.5f}, {0.0f, 0.5f, 5.5f}, 60.0f, 5.0f};
+  // From above the engine side, so neither the cab nor the boom hides the bucket.
+  FollowView view{{3.8f, 8.0f, -7.0f}, {0.3f, -0.5f, 6.0f}, 60.0f, 5.0f};
 };
 const ExcavatorDrive kDrive;
 
-VehicleSpec Spec(const scene::Pose& pose) {
+VehicleBlueprint Blueprint(const scene::Pose& pose) {
   const ExcavatorDrive& d = kDrive;
-  VehicleSpec s;
+  VehicleBlueprint s;
   s.name = "Excavator";
   s.tag = "Excavator";
   s.tagDepth = 3;
@@ -142,7 +143,7 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   const ExcavatorRigValues& v = kExcavatorRig;
   const scene::Palette& p = scene::kPalette;
   ExcavatorRig rig;
-  rig.shell = BuildVehicleShell(engine, Spec(pose), groundTop);
+  rig.shell = BuildVehicleShell(engine, Blueprint(pose), groundTop);
   GameObject& root = *rig.shell.root;
   Transform& model = rig.shell.model->transform();
 
@@ -184,7 +185,10 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
 
   // A trigger moved by the arm joints: it raises enters against the dig and dump
   // volumes (trigger against trigger) and never pushes the machine off the ground.
-  rig.bucketTrigger = scene::Trigger(hand, v.bucketTriggerSize, v.bucketTriggerCenter);
+  auto& trigger = hand.AddComponent<SphereCollider>();
+  trigger.radius = v.bucketTriggerRadius;
+  trigger.isTrigger = true;
+  rig.bucketTrigger = trigger;
   rig.digging = hand.AddComponent<Digging>();
   rig.digging->Excavator = root;
 
@@ -223,7 +227,7 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
 
 Vec3 BucketCenter(const ExcavatorRig& rig) {
   const Transform* hand = rig.hand.get();
-  return hand ? hand->TransformPoint(kExcavatorRig.bucketTriggerCenter) : Vec3(0.0f);
+  return hand ? hand->position() : Vec3(0.0f);
 }
 
 }  // namespace ws

@@ -8,7 +8,7 @@
 namespace ws {
 
 class ArmControlGate;
-class BoxCollider;
+class SphereCollider;
 class Digging;
 class ExcavatorControl;
 
@@ -36,9 +36,10 @@ struct ExcavatorRigValues {
   Vec3 bodyvalue{0.0f, 1.0f, 0.0f};
   // The bucket shell turned so its teeth point along its own +z and it opens to +y.
   Vec3 bucketShapeEuler{-30.0f, 0.0f, 0.0f};
-  // The bucket's trigger, in the bucket joint's frame, around the whole shell.
-  Vec3 bucketTriggerSize{1.2f, 1.0f, 1.3f};
-  Vec3 bucketTriggerCenter{0.0f, 0.22f, 0.6f};
+  // The bucket's trigger: a ball round the bucket's hinge. Turning the bucket
+  // (curling in, tipping out) leaves it where it is, so a tip that starts at the
+  // edge of the dump place cannot leave the place and enter it again.
+  float bucketTriggerRadius = 0.9f;
 };
 inline const ExcavatorRigValues kExcavatorRig;
 
@@ -48,13 +49,13 @@ struct ExcavatorRig {
   Ref<ExcavatorControl> control;
   Ref<ArmControlGate> gate;
   Ref<Digging> digging;  // on the bucket; the mission content sets its links
-  Ref<BoxCollider> bucketTrigger;
+  Ref<SphereCollider> bucketTrigger;
 };
 
 // The excavator at `pose`, driver control off, its camera inactive.
 ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groundTop);
 
-// Where the bucket's trigger centre is, in world space (for bots and tests).
+// Where the bucket's trigger centre (its hinge) is, in world space (for bots and tests).
 Vec3 BucketCenter(const ExcavatorRig& rig);
 
 }  // namespace ws

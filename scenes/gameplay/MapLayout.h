@@ -105,55 +105,103 @@ struct MapLayout {
   };
   std::vector<Fence> fences{
       // Around the map.
-      {{40.0f, 10.0f}, {210.0f, 10.0f}}, {{40.0f, 200.0f}, {210.0f, 200.0f}},
-      {{40.0f, 10.0f}, {40.0f, 59.0f}}, {{40.0f, 69.0f}, {40.0f, 131.0f}}, {{40.0f, 141.0f}, {40.0f, 200.0f}},
-      {{210.0f, 10.0f}, {210.0f, 59.0f}}, {{210.0f, 69.0f}, {210.0f, 131.0f}}, {{210.0f, 141.0f}, {210.0f, 200.0f}},
+      {{40.0f, 10.0f}, {210.0f, 10.0f}},
+      {{40.0f, 200.0f}, {210.0f, 200.0f}},
+      {{40.0f, 10.0f}, {40.0f, 59.0f}},
+      {{40.0f, 69.0f}, {40.0f, 131.0f}},
+      {{40.0f, 141.0f}, {40.0f, 200.0f}},
+      {{210.0f, 10.0f}, {210.0f, 59.0f}},
+      {{210.0f, 69.0f}, {210.0f, 131.0f}},
+      {{210.0f, 141.0f}, {210.0f, 200.0f}},
       // North yard: open to road C between x 106 and 158.
-      {{100.0f, 141.0f}, {106.0f, 141.0f}}, {{158.0f, 141.0f}, {178.0f, 141.0f}},
-      {{100.0f, 141.0f}, {100.0f, 184.0f}}, {{178.0f, 141.0f}, {178.0f, 184.0f}}, {{100.0f, 184.0f}, {178.0f, 184.0f}},
+      {{100.0f, 141.0f}, {106.0f, 141.0f}},
+      {{158.0f, 141.0f}, {178.0f, 141.0f}},
+      {{100.0f, 141.0f}, {100.0f, 184.0f}},
+      {{178.0f, 141.0f}, {178.0f, 184.0f}},
+      {{100.0f, 184.0f}, {178.0f, 184.0f}},
       // Depot: open north onto road C and east onto road B.
-      {{82.0f, 96.0f}, {125.0f, 96.0f}}, {{82.0f, 96.0f}, {82.0f, 131.0f}}, {{125.0f, 96.0f}, {125.0f, 104.0f}},
+      {{82.0f, 96.0f}, {125.0f, 96.0f}},
+      {{82.0f, 96.0f}, {82.0f, 131.0f}},
+      {{125.0f, 96.0f}, {125.0f, 104.0f}},
       // The colonial house's garden, with its gate towards road A.
-      {{134.0f, 38.0f}, {152.0f, 38.0f}, 1.0f, false}, {{134.0f, 38.0f}, {134.0f, 55.0f}, 1.0f, false},
-      {{152.0f, 38.0f}, {152.0f, 55.0f}, 1.0f, false}, {{134.0f, 55.0f}, {140.5f, 55.0f}, 1.0f, false},
+      {{134.0f, 38.0f}, {152.0f, 38.0f}, 1.0f, false},
+      {{134.0f, 38.0f}, {134.0f, 55.0f}, 1.0f, false},
+      {{152.0f, 38.0f}, {152.0f, 55.0f}, 1.0f, false},
+      {{134.0f, 55.0f}, {140.5f, 55.0f}, 1.0f, false},
       {{145.5f, 55.0f}, {152.0f, 55.0f}, 1.0f, false},
   };
   std::vector<Prop> props{
       // Along the roads.
-      {PropKind::Lamp, {52.0f, 59.0f}}, {PropKind::Lamp, {82.0f, 59.0f}}, {PropKind::Lamp, {124.0f, 59.0f}},
-      {PropKind::Lamp, {158.0f, 59.0f}}, {PropKind::Lamp, {188.0f, 59.0f}}, {PropKind::Lamp, {62.0f, 131.0f}, 180.0f},
-      {PropKind::Lamp, {98.0f, 141.0f}, 180.0f}, {PropKind::Lamp, {166.0f, 131.0f}, 180.0f},
-      {PropKind::Lamp, {135.0f, 100.0f}, 90.0f}, {PropKind::Lamp, {125.0f, 30.0f}, 270.0f},
+      {PropKind::Lamp, {52.0f, 59.0f}},
+      {PropKind::Lamp, {82.0f, 59.0f}},
+      {PropKind::Lamp, {124.0f, 59.0f}},
+      {PropKind::Lamp, {158.0f, 59.0f}},
+      {PropKind::Lamp, {188.0f, 59.0f}},
+      {PropKind::Lamp, {62.0f, 131.0f}, 180.0f},
+      {PropKind::Lamp, {98.0f, 141.0f}, 180.0f},
+      {PropKind::Lamp, {166.0f, 131.0f}, 180.0f},
+      {PropKind::Lamp, {135.0f, 100.0f}, 90.0f},
+      {PropKind::Lamp, {125.0f, 30.0f}, 270.0f},
       // Trees: the park in the south-west, the verges and the gardens.
-      {PropKind::Tree, {50.0f, 22.0f}, 0.0f, 1.2f}, {PropKind::Tree, {58.0f, 30.0f}}, {PropKind::Pine, {66.0f, 20.0f}},
-      {PropKind::Tree, {76.0f, 28.0f}, 0.0f, 1.3f}, {PropKind::Pine, {86.0f, 18.0f}, 0.0f, 1.2f},
-      {PropKind::Tree, {96.0f, 26.0f}}, {PropKind::Pine, {108.0f, 20.0f}}, {PropKind::Tree, {118.0f, 28.0f}, 0.0f, 1.1f},
-      {PropKind::Pine, {160.0f, 22.0f}, 0.0f, 1.3f}, {PropKind::Tree, {172.0f, 30.0f}}, {PropKind::Pine, {186.0f, 20.0f}},
-      {PropKind::Tree, {200.0f, 28.0f}, 0.0f, 1.2f}, {PropKind::Tree, {137.0f, 40.0f}, 0.0f, 0.8f},
-      {PropKind::Tree, {149.5f, 40.0f}, 0.0f, 0.8f}, {PropKind::Pine, {54.0f, 100.0f}}, {PropKind::Tree, {64.0f, 110.0f}},
-      {PropKind::Pine, {70.0f, 122.0f}, 0.0f, 1.2f}, {PropKind::Tree, {52.0f, 120.0f}, 0.0f, 1.1f},
-      {PropKind::Tree, {140.0f, 100.0f}}, {PropKind::Pine, {165.0f, 100.0f}}, {PropKind::Tree, {200.0f, 100.0f}},
-      {PropKind::Pine, {202.0f, 150.0f}, 0.0f, 1.3f}, {PropKind::Tree, {190.0f, 170.0f}, 0.0f, 1.2f},
-      {PropKind::Pine, {196.0f, 190.0f}}, {PropKind::Tree, {110.0f, 192.0f}}, {PropKind::Pine, {140.0f, 192.0f}},
-      {PropKind::Tree, {170.0f, 192.0f}, 0.0f, 1.1f}, {PropKind::Tree, {46.0f, 140.0f}},
+      {PropKind::Tree, {50.0f, 22.0f}, 0.0f, 1.2f},
+      {PropKind::Tree, {58.0f, 30.0f}},
+      {PropKind::Pine, {66.0f, 20.0f}},
+      {PropKind::Tree, {76.0f, 28.0f}, 0.0f, 1.3f},
+      {PropKind::Pine, {86.0f, 18.0f}, 0.0f, 1.2f},
+      {PropKind::Tree, {96.0f, 26.0f}},
+      {PropKind::Pine, {108.0f, 20.0f}},
+      {PropKind::Tree, {118.0f, 28.0f}, 0.0f, 1.1f},
+      {PropKind::Pine, {160.0f, 22.0f}, 0.0f, 1.3f},
+      {PropKind::Tree, {172.0f, 30.0f}},
+      {PropKind::Pine, {186.0f, 20.0f}},
+      {PropKind::Tree, {200.0f, 28.0f}, 0.0f, 1.2f},
+      {PropKind::Tree, {137.0f, 40.0f}, 0.0f, 0.8f},
+      {PropKind::Tree, {149.5f, 40.0f}, 0.0f, 0.8f},
+      {PropKind::Pine, {54.0f, 100.0f}},
+      {PropKind::Tree, {64.0f, 110.0f}},
+      {PropKind::Pine, {70.0f, 122.0f}, 0.0f, 1.2f},
+      {PropKind::Tree, {52.0f, 120.0f}, 0.0f, 1.1f},
+      {PropKind::Tree, {140.0f, 100.0f}},
+      {PropKind::Pine, {165.0f, 100.0f}},
+      {PropKind::Tree, {200.0f, 100.0f}},
+      {PropKind::Pine, {202.0f, 150.0f}, 0.0f, 1.3f},
+      {PropKind::Tree, {190.0f, 170.0f}, 0.0f, 1.2f},
+      {PropKind::Pine, {196.0f, 190.0f}},
+      {PropKind::Tree, {110.0f, 192.0f}},
+      {PropKind::Pine, {140.0f, 192.0f}},
+      {PropKind::Tree, {170.0f, 192.0f}, 0.0f, 1.1f},
+      {PropKind::Tree, {46.0f, 140.0f}},
       // North yard: spoil heaps, the tower crane, materials.
-      {PropKind::TowerCrane, {168.0f, 174.0f}, 200.0f}, {PropKind::SandPile, {110.0f, 176.0f}, 0.0f, 1.4f},
-      {PropKind::SandPile, {118.0f, 178.0f}, 30.0f, 1.0f}, {PropKind::Pallet, {160.0f, 158.0f}},
-      {PropKind::Pallet, {162.5f, 158.0f}, 10.0f}, {PropKind::PipeStack, {170.0f, 150.0f}, 90.0f},
+      {PropKind::TowerCrane, {168.0f, 174.0f}, 200.0f},
+      {PropKind::SandPile, {110.0f, 176.0f}, 0.0f, 1.4f},
+      {PropKind::SandPile, {118.0f, 178.0f}, 30.0f, 1.0f},
+      {PropKind::Pallet, {160.0f, 158.0f}},
+      {PropKind::Pallet, {162.5f, 158.0f}, 10.0f},
+      {PropKind::PipeStack, {170.0f, 150.0f}, 90.0f},
       {PropKind::Container, {106.0f, 160.0f}, 90.0f},
       // Cones and barriers at the works.
-      {PropKind::Cone, {144.5f, 148.5f}}, {PropKind::Cone, {149.5f, 148.5f}}, {PropKind::Cone, {149.5f, 153.5f}},
-      {PropKind::Cone, {144.5f, 153.5f}}, {PropKind::Barrier, {130.0f, 141.8f}}, {PropKind::Barrier, {160.5f, 141.8f}},
-      {PropKind::Cone, {121.0f, 62.0f}}, {PropKind::Cone, {124.0f, 62.0f}}, {PropKind::Cone, {146.0f, 58.5f}},
+      {PropKind::Cone, {144.5f, 148.5f}},
+      {PropKind::Cone, {149.5f, 148.5f}},
+      {PropKind::Cone, {149.5f, 153.5f}},
+      {PropKind::Cone, {144.5f, 153.5f}},
+      {PropKind::Barrier, {130.0f, 141.8f}},
+      {PropKind::Barrier, {160.5f, 141.8f}},
+      {PropKind::Cone, {121.0f, 62.0f}},
+      {PropKind::Cone, {124.0f, 62.0f}},
+      {PropKind::Cone, {146.0f, 58.5f}},
       // Depot: pipes and materials.
-      {PropKind::PipeStack, {87.0f, 101.0f}}, {PropKind::PipeStack, {94.0f, 101.0f}},
-      {PropKind::Pallet, {100.0f, 100.0f}}, {PropKind::SandPile, {118.0f, 126.0f}, 0.0f, 0.9f},
+      {PropKind::PipeStack, {87.0f, 101.0f}},
+      {PropKind::PipeStack, {94.0f, 101.0f}},
+      {PropKind::Pallet, {100.0f, 100.0f}},
+      {PropKind::SandPile, {118.0f, 126.0f}, 0.0f, 0.9f},
       {PropKind::Container, {85.0f, 112.0f}, 0.0f},
       // Mission 2's pipe bridge north of its site.
       {PropKind::PipeRack, {122.5f, 82.2f}, 90.0f},
       // The new road: heaps of gravel waiting for the roller.
-      {PropKind::SandPile, {188.0f, 120.0f}, 0.0f, 0.8f}, {PropKind::Cone, {174.0f, 76.0f}},
-      {PropKind::Cone, {186.0f, 76.0f}}, {PropKind::Barrier, {180.0f, 72.5f}},
+      {PropKind::SandPile, {188.0f, 120.0f}, 0.0f, 0.8f},
+      {PropKind::Cone, {174.0f, 76.0f}},
+      {PropKind::Cone, {186.0f, 76.0f}},
+      {PropKind::Barrier, {180.0f, 72.5f}},
   };
 
   // Start poses of the vehicles as the scene places them (y: resting root height).
@@ -220,11 +268,12 @@ struct MapLayout {
   // touch axes at full deflection. Angles are the folded readings of the joints.
   struct ExcavatorWork {
     // Dig: from the start pose lower the boom ("ExcvatorArm" -1) until the bucket
-    // enters the dig volume; in mission 1 that happens near boom 28.
+    // enters the dig volume; in mission 1 that happens near boom 25.
     float digBoomLowest = -15.0f;  // deep enough for mission 6's fifth layer
-    // Carry: raise the boom back to this, then swing left ("ExcvatorBody" -1) to
-    // the dump heading, then lower the boom until the bucket enters the dump place.
-    float carryBoom = 35.0f;
+    // Carry: raise the boom to this ("ExcvatorArm" +1; the bucket then clears the
+    // dump place), swing left ("ExcvatorBody" -1) to the dump heading, then lower
+    // the boom until the bucket enters the dump place.
+    float carryBoom = 45.0f;
     float dumpSwing = -90.0f;
     float digSwing = 0.0f;
   } excavatorWork;

@@ -22,14 +22,15 @@ struct Mission1Values {
   float highlightLift = 0.03f;  // the parking glow above the ground
   float highlightThickness = 0.04f;
   // Excavator parking: it backs in, so its rear (2.2 m behind the root) leads.
-  ParkingPlaceSpec excavatorPlace{kMap.mission1.excavatorParking, {3.8f, 5.6f}, 0.0f, -2.2f, 0.4f, 1.0f, 2.5f};
+  ParkingPlaceLayout excavatorPlace{kMap.mission1.excavatorParking, {3.8f, 5.6f}, 0.0f, -2.2f, 0.4f, 1.0f, 2.5f};
   // Bulldozer parking: it drives in forwards; the blade's edge leads.
-  ParkingPlaceSpec buldozerPlace{kMap.mission1.buldozerParking, {3.8f, 5.2f}, 0.1f, 2.45f, 0.4f, 1.0f, 2.5f};
+  ParkingPlaceLayout buldozerPlace{kMap.mission1.buldozerParking, {3.8f, 5.2f}, 0.1f, 2.45f, 0.4f, 1.0f, 2.5f};
   float survivalMargin = 0.7f;  // walls this far outside the pit
   float survivalHeight = 1.4f;
-  float pipeDepth = 0.9f;       // the burst main, below the ground
+  float pipeDepth = 0.9f;  // the burst main, below the ground
   float pipeDiameter = 0.45f;
-  float jetHeight = 1.8f;       // the leak's jet above the ground
+  float jetHeight = 1.8f;          // the leak's jet above the ground
+  Vec2 breakOffset{1.05f, 0.35f};  // the break in the main, off the pit's middle where the basket comes down
   float fieldOfView = 50.0f;
 };
 const Mission1Values kValues;
@@ -46,11 +47,13 @@ void BuildCover(Transform& t, Vec2 size) {
   const float hx = 0.5f * size.x;
   const float hz = 0.5f * size.y;
   scene::Block(t, "Mud", Vec3(0.0f, 0.01f, 0.0f), Vec3(size.x, 0.04f, size.y), p.mud);
-  const Vec4 slabs[] = {{-hx, -hz, -0.1f, 0.2f}, {0.05f, -hz, hx, -0.3f}, {-hx, 0.35f, -0.35f, hz}, {0.2f, 0.05f, hx, hz}};
+  const Vec4 slabs[] = {
+      {-hx, -hz, -0.1f, 0.2f}, {0.05f, -hz, hx, -0.3f}, {-hx, 0.35f, -0.35f, hz}, {0.2f, 0.05f, hx, hz}};
   float tilt = 4.0f;
   for (const Vec4& s : slabs) {
     const Vec3 c(0.5f * (s.x + s.z), 0.06f, 0.5f * (s.y + s.w));
-    scene::Block(t, "CrackedSlab", c, Vec3(s.z - s.x - 0.12f, 0.1f, s.w - s.y - 0.12f), p.asphalt, Vec3(tilt, 0.0f, -tilt));
+    scene::Block(t, "CrackedSlab", c, Vec3(s.z - s.x - 0.12f, 0.1f, s.w - s.y - 0.12f), p.asphalt,
+                 Vec3(tilt, 0.0f, -tilt));
     tilt = -tilt * 1.3f;
   }
   scene::Glow(t, "Seep", PrimitiveMesh::Box, Vec3(-0.2f, 0.05f, 0.25f), Vec3(1.1f, 0.03f, 0.7f), p.water,
@@ -61,49 +64,50 @@ void BuildCover(Transform& t, Vec2 size) {
 GameObject& BuildLeak(Engine& engine, Transform& parent, const MapLayout::Pit& pit, float groundTop) {
   const Mission1Values& v = kValues;
   const scene::Palette& p = scene::kPalette;
-  GameObject& main = scene::Node(engine, "WaterMain", &parent, Vec3(pit.center.x, groundTop - v.pipeDepth, pit.center.y));
-  for (float side : {-1.0f, 1.0f})
-    scene::Rod(main.transform(), "MainPipe", Vec3(side * 0.5f * pit.size.x * 0.6f, 0.0f, 0.0f), v.pipeDiameter,
-               0.5f * pit.size.x, 0, p.pipe);
-  scene::Rod(main.transform(), "Collar", Vec3(0.0f), v.pipeDiameter + 0.1f, 0.3f, 0, p.machineDark);
+  GameObject& main = scene::Node(engine, "WaterMain", &parent,
+                                 Vec3(pit.center.x, groundTop - v.pipeDepth, pit.center.y + v.breakOffset.y));
+  scene::Rod(main.transform(), "MainPipe", Vec3(0.0f), v.pipeDiameter, pit.size.x + 0.4f, 0, p.pipe);
+  scene::Rod(main.transform(), "BrokenCollar", Vec3(v.breakOffset.x, 0.0f, 0.0f), v.pipeDiameter + 0.12f, 0.35f, 0,
+             p.machineDark);
 
-  GameObject& water = scene::Node(engine, "Water", &parent, Vec3(pit.center.x, groundTop, pit.center.y));
+  GameObject& water = scene::Node(engine, "Water", &parent,
+                                  Vec3(pit.center.x + v.breakOffset.x, groundTop, pit.center.y + v.breakOffset.y));
   Transform& w = water.transform();
   const float rise = v.pipeDepth + v.jetHeight;
   GameObject& jet = scene::Glow(w, "Jet", PrimitiveMesh::Cylinder, Vec3(0.0f, v.jetHeight - 0.5f * rise, 0.0f),
                                 Vec3(0.28f, 0.5f * rise, 0.28f), p.water, Vec3(0.05f, 0.15f, 0.3f));
   jet.AddComponent<Pulse>().scaleAmplitude = Vec3(0.15f, 0.04f, 0.15f);
-  GameObject& spray = scene::Glow(w, "Spray", PrimitiveMesh::Sphere, Vec3(0.0f, v.jetHeight, 0.0f), Vec3(0.9f, 0.5f, 0.9f),
-                                  p.water, Vec3(0.05f, 0.15f, 0.3f));
+  GameObject& spray = scene::Glow(w, "Spray", PrimitiveMesh::Sphere, Vec3(0.0f, v.jetHeight, 0.0f),
+                                  Vec3(0.9f, 0.5f, 0.9f), p.water, Vec3(0.05f, 0.15f, 0.3f));
   auto& pulse = spray.AddComponent<Pulse>();
   pulse.scaleAmplitude = Vec3(0.2f);
   pulse.period = 0.6f;
-  scene::Glow(w, "Puddle", PrimitiveMesh::Cylinder, Vec3(0.0f, -pit.depth + 0.05f, 0.0f),
+  scene::Glow(w, "Puddle", PrimitiveMesh::Cylinder, Vec3(-v.breakOffset.x, -pit.depth + 0.05f, -v.breakOffset.y),
               Vec3(0.9f * pit.size.x, 0.02f, 0.9f * pit.size.y), p.water, Vec3(0.03f, 0.1f, 0.2f));
   return water;
 }
 
 }  // namespace
 
-GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceSpec& spec, float groundTop) {
+GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceLayout& layout, float groundTop) {
   const Mission1Values& v = kValues;
   const scene::Palette& p = scene::kPalette;
-  const float yaw = glm::radians(spec.pose.yaw);
+  const float yaw = glm::radians(layout.pose.yaw);
   const Vec3 ahead(std::sin(yaw), 0.0f, std::cos(yaw));
-  Vec3 at = spec.pose.position + ahead * spec.footprintOffset;
+  Vec3 at = layout.pose.position + ahead * layout.footprintOffset;
   at.y = groundTop + v.highlightLift;
   GameObject& place = scene::Glow(parent, std::move(name), PrimitiveMesh::Box, at,
-                                  Vec3(spec.footprint.x, v.highlightThickness, spec.footprint.y), p.highlight,
-                                  p.highlightGlow, spec.pose.euler());
+                                  Vec3(layout.footprint.x, v.highlightThickness, layout.footprint.y), p.highlight,
+                                  p.highlightGlow, layout.pose.euler());
   // The band, in the place's frame before its scale.
-  const float s = spec.leadingFace < 0.0f ? -1.0f : 1.0f;
-  const float from = spec.leadingFace - s * spec.bandBefore;
-  const float to = spec.leadingFace + s * spec.bandBeyond;
-  const float mid = 0.5f * (from + to) - spec.footprintOffset;
-  const float depth = spec.bandBefore + spec.bandBeyond;
-  const float centreY = 0.5f * spec.bandHeight - v.highlightLift;
-  scene::Trigger(place, Vec3(1.0f, spec.bandHeight / v.highlightThickness, depth / spec.footprint.y),
-                 Vec3(0.0f, centreY / v.highlightThickness, mid / spec.footprint.y));
+  const float s = layout.leadingFace < 0.0f ? -1.0f : 1.0f;
+  const float from = layout.leadingFace - s * layout.bandBefore;
+  const float to = layout.leadingFace + s * layout.bandBeyond;
+  const float mid = 0.5f * (from + to) - layout.footprintOffset;
+  const float depth = layout.bandBefore + layout.bandBeyond;
+  const float centreY = 0.5f * layout.bandHeight - v.highlightLift;
+  scene::Trigger(place, Vec3(1.0f, layout.bandHeight / v.highlightThickness, depth / layout.footprint.y),
+                 Vec3(0.0f, centreY / v.highlightThickness, mid / layout.footprint.y));
   Marker(place, p.indicator);
   place.SetActive(false);
   return place;
@@ -131,9 +135,9 @@ Mission1Objects BuildMission1Objects(Engine& engine, Transform& missionRoot) {
   o.digArea = dig;
 
   // The dump place: a glowing column; the heap grows from its foot.
-  GameObject& dump = scene::Glow(missionRoot, "GravelPlace", PrimitiveMesh::Box,
-                                 Vec3(m1.dumpAt.x, g + 0.5f * m1.dumpSize.y, m1.dumpAt.y), m1.dumpSize, p.dumpHighlight,
-                                 p.dumpGlow);
+  GameObject& dump =
+      scene::Glow(missionRoot, "GravelPlace", PrimitiveMesh::Box,
+                  Vec3(m1.dumpAt.x, g + 0.5f * m1.dumpSize.y, m1.dumpAt.y), m1.dumpSize, p.dumpHighlight, p.dumpGlow);
   dump.tag = "GravelPlace";
   scene::Trigger(dump, Vec3(1.0f));
   scene::Part(dump.transform(), "Heap", PrimitiveMesh::Sphere, Vec3(0.0f, -0.5f, 0.0f), Vec3(m1.heapStartScale), p.mud);
@@ -157,11 +161,14 @@ Mission1Objects BuildMission1Objects(Engine& engine, Transform& missionRoot) {
 
   // Keeps the walking worker out of the open pit; boarding takes it away again
   // so the bulldozer can drive up to the pit.
-  GameObject& walls = scene::Node(engine, "PlayerSurvivalCollid", &missionRoot, Vec3(m.pit1.center.x, g, m.pit1.center.y));
+  GameObject& walls =
+      scene::Node(engine, "PlayerSurvivalCollid", &missionRoot, Vec3(m.pit1.center.x, g, m.pit1.center.y));
   const Vec2 half = 0.5f * m.pit1.size + Vec2(v.survivalMargin);
   for (float side : {-1.0f, 1.0f}) {
-    scene::Solid(walls, Vec3(0.2f, v.survivalHeight, 2.0f * half.y), Vec3(side * half.x, 0.5f * v.survivalHeight, 0.0f));
-    scene::Solid(walls, Vec3(2.0f * half.x, v.survivalHeight, 0.2f), Vec3(0.0f, 0.5f * v.survivalHeight, side * half.y));
+    scene::Solid(walls, Vec3(0.2f, v.survivalHeight, 2.0f * half.y),
+                 Vec3(side * half.x, 0.5f * v.survivalHeight, 0.0f));
+    scene::Solid(walls, Vec3(2.0f * half.x, v.survivalHeight, 0.2f),
+                 Vec3(0.0f, 0.5f * v.survivalHeight, side * half.y));
   }
   walls.SetActive(false);
   o.playerSurvivalCollid = walls;

@@ -13,9 +13,9 @@ class Transform;
 // A parking place: a glowing rectangle on the ground and, as its trigger, a
 // band across its far end (seen from where the vehicle comes in), so the
 // vehicle is snapped only when it is nearly in place.
-struct ParkingPlaceSpec {
-  scene::Pose pose;        // the parked root; its heading points along the place
-  Vec2 footprint{3.6f, 5.6f};  // across, along
+struct ParkingPlaceLayout {
+  scene::Pose pose;              // the parked root; its heading points along the place
+  Vec2 footprint{3.6f, 5.6f};    // across, along
   float footprintOffset = 0.0f;  // centre ahead of the root
   // Where the vehicle's leading face stands when parked (ahead of the root; negative
   // when it backs in) and how the band lies about it.
@@ -24,13 +24,13 @@ struct ParkingPlaceSpec {
   float bandBeyond = 1.0f;
   float bandHeight = 2.5f;
 };
-GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceSpec& spec, float groundTop);
+GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceLayout& layout, float groundTop);
 
 // Mission 1's task objects, all under the mission's root.
 struct Mission1Objects {
-  Ref<GameObject> digArea;  // "DigArea" trigger over pit1, with the cracked cover
-  Ref<GameObject> water;    // the leak: a jet out of the broken main
-  Ref<GameObject> gravelPlace;  // the dump place, inactive, its heap at child 0
+  Ref<GameObject> digArea;           // "DigArea" trigger over pit1, with the cracked cover
+  Ref<GameObject> water;             // the leak: a jet out of the broken main
+  Ref<GameObject> gravelPlace;       // the dump place, inactive, its heap at child 0
   Ref<GameObject> excavatorParking;  // inactive
   Ref<Parking> excavatorParkingTask;
   Ref<GameObject> buldozerParking;  // inactive

@@ -65,9 +65,9 @@ Mission6Objects BuildMission6Objects(Engine& engine, Transform& missionRoot) {
   marker.color = p.indicator;
   marker.clampToEdge = true;
 
-  GameObject& dump = scene::Glow(missionRoot, "GravelPlace", PrimitiveMesh::Box,
-                                 Vec3(m6.dumpAt.x, g + 0.5f * m6.dumpSize.y, m6.dumpAt.y), m6.dumpSize, p.dumpHighlight,
-                                 p.dumpGlow);
+  GameObject& dump =
+      scene::Glow(missionRoot, "GravelPlace6", PrimitiveMesh::Box,
+                  Vec3(m6.dumpAt.x, g + 0.5f * m6.dumpSize.y, m6.dumpAt.y), m6.dumpSize, p.dumpHighlight, p.dumpGlow);
   dump.tag = "GravelPlace";
   scene::Trigger(dump, Vec3(1.0f));
   scene::Part(dump.transform(), "Heap", PrimitiveMesh::Sphere, m6.heapStartLocal, Vec3(1.0f), p.mud);

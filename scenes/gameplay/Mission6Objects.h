@@ -11,9 +11,9 @@ class Transform;
 
 // Mission 6's task objects: the layered dig spot in pit6 and its dump place.
 struct Mission6Objects {
-  Ref<GameObject> holder;  // no collider; its only child is the outermost layer
+  Ref<GameObject> holder;               // no collider; its only child is the outermost layer
   std::vector<Ref<GameObject>> layers;  // outermost first; each holds the next at child 0
-  Ref<GameObject> gravelPlace;  // active, highlight on, heap at child 0
+  Ref<GameObject> gravelPlace;          // active, highlight on, heap at child 0
 };
 Mission6Objects BuildMission6Objects(Engine& engine, Transform& missionRoot);
 

@@ -44,9 +44,9 @@ struct RigValues {
 };
 const RigValues kRigs;
 
-VehicleSpec Spec(std::string name, std::string tag, int depth, const scene::Pose& pose, float rootHeight, const Drive& d,
-                 Vec3 hullSize, Vec3 hullCenter, const FollowView& view) {
-  VehicleSpec s;
+VehicleBlueprint Blueprint(std::string name, std::string tag, int depth, const scene::Pose& pose, float rootHeight,
+                           const Drive& d, Vec3 hullSize, Vec3 hullCenter, const FollowView& view) {
+  VehicleBlueprint s;
   s.name = std::move(name);
   s.tag = std::move(tag);
   s.tagDepth = depth;
@@ -88,8 +88,9 @@ void Cab(Transform& t, Vec3 center, Vec3 size, Vec4 color) {
   for (float side : {-1.0f, 1.0f}) {
     scene::Block(t, "SideWindow", center + Vec3(side * (0.5f * size.x + 0.01f), 0.2f * size.y, 0.1f * size.z),
                  Vec3(0.04f, 0.4f * size.y, 0.55f * size.z), P().glass);
-    scene::Glow(t, "Headlight", PrimitiveMesh::Box, center + Vec3(side * 0.35f * size.x, -0.3f * size.y, 0.5f * size.z + 0.02f),
-                Vec3(0.3f, 0.15f, 0.05f), Vec4(1.0f, 1.0f, 0.9f, 1.0f), Vec3(0.5f, 0.5f, 0.4f));
+    scene::Glow(t, "Headlight", PrimitiveMesh::Box,
+                center + Vec3(side * 0.35f * size.x, -0.3f * size.y, 0.5f * size.z + 0.02f), Vec3(0.3f, 0.15f, 0.05f),
+                Vec4(1.0f, 1.0f, 0.9f, 1.0f), Vec3(0.5f, 0.5f, 0.4f));
   }
 }
 
@@ -114,8 +115,8 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   const scene::Palette& p = P();
   MagnetCraneRig rig;
   rig.shell = BuildVehicleShell(engine,
-                                Spec("MobileMagnetCrane", "Excavator", 3, pose, v.rootHeight, kRigs.crane,
-                                     Vec3(2.6f, 1.4f, 8.6f), Vec3(0.0f, 0.8f, 0.0f), kRigs.craneView),
+                                Blueprint("MobileMagnetCrane", "Excavator", 3, pose, v.rootHeight, kRigs.crane,
+                                          Vec3(2.6f, 1.4f, 8.6f), Vec3(0.0f, 0.8f, 0.0f), kRigs.craneView),
                                 groundTop);
   Transform& m = rig.shell.model->transform();
   scene::Block(m, "Chassis", Vec3(0.0f, 0.55f, 0.0f), Vec3(2.4f, 0.5f, 8.6f), p.machineDark);
@@ -133,14 +134,14 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   scene::Block(b, "Counterweight", Vec3(0.0f, 0.6f, -1.9f), Vec3(2.2f, 0.9f, 0.6f), p.machineDark);
   // Boom and jib turned half round like the excavator's: +1 raises and stretches.
   GameObject& boom = scene::Node(engine, "Boom", &b, v.boomPivot, Vec3(v.boomStart, 180.0f, 0.0f));
-  scene::Block(boom.transform(), "BoomBase", Vec3(0.0f, 0.0f, -0.3f * v.boomLength), Vec3(0.7f, 0.7f, 0.6f * v.boomLength),
-               p.machineYellow);
-  scene::Block(boom.transform(), "BoomFly", Vec3(0.0f, 0.0f, -0.75f * v.boomLength), Vec3(0.5f, 0.5f, 0.5f * v.boomLength),
-               p.machineYellow);
+  scene::Block(boom.transform(), "BoomBase", Vec3(0.0f, 0.0f, -0.3f * v.boomLength),
+               Vec3(0.7f, 0.7f, 0.6f * v.boomLength), p.machineYellow);
+  scene::Block(boom.transform(), "BoomFly", Vec3(0.0f, 0.0f, -0.75f * v.boomLength),
+               Vec3(0.5f, 0.5f, 0.5f * v.boomLength), p.machineYellow);
   scene::Rod(boom.transform(), "LiftCylinder", Vec3(0.0f, -0.5f, -0.25f * v.boomLength), 0.3f, 0.45f * v.boomLength, 2,
              p.chrome);
-  GameObject& jib = scene::Node(engine, "Jib", &boom.transform(), Vec3(0.0f, 0.0f, -v.boomLength),
-                                Vec3(v.jibStart, 0.0f, 0.0f));
+  GameObject& jib =
+      scene::Node(engine, "Jib", &boom.transform(), Vec3(0.0f, 0.0f, -v.boomLength), Vec3(v.jibStart, 0.0f, 0.0f));
   scene::Block(jib.transform(), "JibBeam", Vec3(0.0f, 0.0f, -0.5f * v.jibLength), Vec3(0.4f, 0.4f, v.jibLength + 0.2f),
                p.machineYellow);
   GameObject& tip = scene::Node(engine, "JibTip", &jib.transform(), Vec3(0.0f, 0.0f, -v.jibLength));
@@ -177,8 +178,8 @@ MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float
   const scene::Palette& p = P();
   MagnetPickerRig rig;
   rig.shell = BuildVehicleShell(engine,
-                                Spec("MagnetPicker", "MagnetPicker", 2, pose, v.rootHeight, kRigs.picker,
-                                     Vec3(2.3f, 1.3f, 4.6f), Vec3(0.0f, 0.75f, 0.0f), kRigs.smallView),
+                                Blueprint("MagnetPicker", "MagnetPicker", 2, pose, v.rootHeight, kRigs.picker,
+                                          Vec3(2.3f, 1.3f, 4.6f), Vec3(0.0f, 0.75f, 0.0f), kRigs.smallView),
                                 groundTop);
   Transform& m = rig.shell.model->transform();
   scene::Block(m, "Frame", Vec3(0.0f, 0.6f, 0.0f), Vec3(1.6f, 0.7f, 4.4f), p.blue);
@@ -204,8 +205,8 @@ VanRig BuildVan(Engine& engine, const scene::Pose& pose, float groundTop) {
   const scene::Palette& p = P();
   VanRig rig;
   rig.shell = BuildVehicleShell(engine,
-                                Spec("Van", "Van", 2, pose, kRigs.vanRootHeight, kRigs.van, Vec3(2.0f, 2.1f, 5.2f),
-                                     Vec3(0.0f, 1.05f, 0.0f), kRigs.smallView),
+                                Blueprint("Van", "Van", 2, pose, kRigs.vanRootHeight, kRigs.van, Vec3(2.0f, 2.1f, 5.2f),
+                                          Vec3(0.0f, 1.05f, 0.0f), kRigs.smallView),
                                 groundTop);
   Transform& m = rig.shell.model->transform();
   scene::Block(m, "Floor", Vec3(0.0f, 0.35f, 0.0f), Vec3(1.9f, 0.3f, 5.2f), p.machineDark);
@@ -220,8 +221,8 @@ VanRig BuildVan(Engine& engine, const scene::Pose& pose, float groundTop) {
     GameObject& door = scene::Node(engine, side < 0.0f ? "LDoor" : "RDoor", &m, Vec3(side * 0.98f, 1.35f, -2.52f));
     scene::Block(door.transform(), "Panel", Vec3(-side * 0.48f, 0.0f, -0.02f), Vec3(0.96f, 1.85f, 0.05f), p.white);
     scene::Block(door.transform(), "Handle", Vec3(-side * 0.85f, 0.0f, -0.06f), Vec3(0.05f, 0.25f, 0.04f), p.steel);
-    scene::Glow(door.transform(), "TailLight", PrimitiveMesh::Box, Vec3(-side * 0.1f, -0.6f, -0.05f), Vec3(0.12f, 0.3f, 0.04f),
-                p.red, Vec3(0.4f, 0.05f, 0.05f));
+    scene::Glow(door.transform(), "TailLight", PrimitiveMesh::Box, Vec3(-side * 0.1f, -0.6f, -0.05f),
+                Vec3(0.12f, 0.3f, 0.04f), p.red, Vec3(0.4f, 0.05f, 0.05f));
     (side < 0.0f ? rig.LDoor : rig.RDoor) = door;
   }
   return rig;
@@ -231,8 +232,8 @@ LoaderRig BuildLoader(Engine& engine, const scene::Pose& pose, float groundTop) 
   const scene::Palette& p = P();
   LoaderRig rig;
   rig.shell = BuildVehicleShell(engine,
-                                Spec("Loader", "Loader", 2, pose, kRigs.loaderRootHeight, kRigs.loader,
-                                     Vec3(2.4f, 1.7f, 5.0f), Vec3(0.0f, 0.95f, -0.3f), kRigs.truckView),
+                                Blueprint("Loader", "Loader", 2, pose, kRigs.loaderRootHeight, kRigs.loader,
+                                          Vec3(2.4f, 1.7f, 5.0f), Vec3(0.0f, 0.95f, -0.3f), kRigs.truckView),
                                 groundTop);
   Transform& m = rig.shell.model->transform();
   scene::Block(m, "RearFrame", Vec3(0.0f, 0.8f, -1.4f), Vec3(1.5f, 0.9f, 2.4f), p.machineYellow);
@@ -247,7 +248,8 @@ LoaderRig BuildLoader(Engine& engine, const scene::Pose& pose, float groundTop) 
   GameObject& forks = scene::Node(engine, "ForkCarriage", &m, Vec3(0.0f, 0.55f, 3.2f));
   Transform& f = forks.transform();
   scene::Block(f, "Carriage", Vec3(0.0f, 0.5f, 0.0f), Vec3(2.0f, 1.0f, 0.12f), p.machineDark);
-  for (float side : {-1.0f, 1.0f}) scene::Block(f, "Tine", Vec3(side * 0.6f, 0.05f, 0.7f), Vec3(0.14f, 0.1f, 1.4f), p.steel);
+  for (float side : {-1.0f, 1.0f})
+    scene::Block(f, "Tine", Vec3(side * 0.6f, 0.05f, 0.7f), Vec3(0.14f, 0.1f, 1.4f), p.steel);
   rig.forks = f;
   // Mission 4's pipe across the forks, mission 8's stack: shown by the start-up.
   GameObject& lev4 = scene::Node(engine, "Lev4Pipe", &f, Vec3(0.0f, 0.45f, 0.75f));
@@ -270,8 +272,8 @@ MixerRig BuildMixer(Engine& engine, const scene::Pose& pose, float groundTop) {
   const scene::Palette& p = P();
   MixerRig rig;
   rig.shell = BuildVehicleShell(engine,
-                                Spec("Mixture", "Mixture", 2, pose, kRigs.mixerRootHeight, kRigs.mixer,
-                                     Vec3(2.5f, 2.2f, 8.4f), Vec3(0.0f, 1.2f, 0.0f), kRigs.truckView),
+                                Blueprint("Mixture", "Mixture", 2, pose, kRigs.mixerRootHeight, kRigs.mixer,
+                                          Vec3(2.5f, 2.2f, 8.4f), Vec3(0.0f, 1.2f, 0.0f), kRigs.truckView),
                                 groundTop);
   Transform& m = rig.shell.model->transform();
   scene::Block(m, "Chassis", Vec3(0.0f, 0.55f, 0.0f), Vec3(2.2f, 0.45f, 8.4f), p.machineDark);
@@ -295,8 +297,8 @@ RollerRig BuildRoller(Engine& engine, const scene::Pose& pose, float groundTop) 
   const scene::Palette& p = P();
   RollerRig rig;
   rig.shell = BuildVehicleShell(engine,
-                                Spec("Roller", "Roller", 2, pose, kRigs.rollerRootHeight, kRigs.roller,
-                                     Vec3(2.2f, 1.6f, 4.6f), Vec3(0.0f, 0.95f, 0.0f), kRigs.smallView),
+                                Blueprint("Roller", "Roller", 2, pose, kRigs.rollerRootHeight, kRigs.roller,
+                                          Vec3(2.2f, 1.6f, 4.6f), Vec3(0.0f, 0.95f, 0.0f), kRigs.smallView),
                                 groundTop);
   Transform& m = rig.shell.model->transform();
   // The front wheels turn inside the drum; the drum hides them.
@@ -306,7 +308,8 @@ RollerRig BuildRoller(Engine& engine, const scene::Pose& pose, float groundTop) 
   scene::Block(m, "Seat", Vec3(0.0f, 1.75f, -0.4f), Vec3(0.5f, 0.4f, 0.5f), p.machineDark);
   scene::Block(m, "Canopy", Vec3(0.0f, 2.7f, -0.5f), Vec3(1.6f, 0.08f, 1.6f), p.machineDark);
   for (float x : {-0.75f, 0.75f})
-    for (float z : {-1.2f, 0.2f}) scene::Block(m, "CanopyPost", Vec3(x, 2.2f, z), Vec3(0.06f, 1.0f, 0.06f), p.machineDark);
+    for (float z : {-1.2f, 0.2f})
+      scene::Block(m, "CanopyPost", Vec3(x, 2.2f, z), Vec3(0.06f, 1.0f, 0.06f), p.machineDark);
   rig.drum = m.Find("Drum");
   return rig;
 }

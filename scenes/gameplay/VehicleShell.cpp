@@ -38,25 +38,25 @@ GameObject& MakeFollowCamera(Engine& engine, std::string name, Transform& target
   return cam;
 }
 
-VehicleShell BuildVehicleShell(Engine& engine, const VehicleSpec& spec, float groundTop) {
+VehicleShell BuildVehicleShell(Engine& engine, const VehicleBlueprint& bp, float groundTop) {
   VehicleShell shell;
-  Vec3 position = spec.pose.position;
-  position.y = groundTop + spec.rootHeight;
-  GameObject& root = scene::Node(engine, spec.name, nullptr, position, spec.pose.euler());
+  Vec3 position = bp.pose.position;
+  position.y = groundTop + bp.rootHeight;
+  GameObject& root = scene::Node(engine, bp.name, nullptr, position, bp.pose.euler());
   shell.root = root;
 
   auto& body = root.AddComponent<Rigidbody>();
   body.angularDrag = 0.2f;
   shell.body = body;
   auto& controller = root.AddComponent<VehicleController>();
-  controller.tuning = spec.tuning;
-  const int wheelCount = 2 * static_cast<int>(spec.axleZ.size());
-  const float mount = WheelMountHeight(spec.tuning, wheelCount, spec.rootHeight);
+  controller.tuning = bp.tuning;
+  const int wheelCount = 2 * static_cast<int>(bp.axleZ.size());
+  const float mount = WheelMountHeight(bp.tuning, wheelCount, bp.rootHeight);
   controller.tuning.wheels.clear();
-  for (size_t axle = 0; axle < spec.axleZ.size(); ++axle) {
-    const bool steered = static_cast<int>(axle) < spec.steeredAxles;
+  for (size_t axle = 0; axle < bp.axleZ.size(); ++axle) {
+    const bool steered = static_cast<int>(axle) < bp.steeredAxles;
     for (float side : {-1.0f, 1.0f})
-      controller.tuning.wheels.push_back({Vec3(side * spec.halfTrack, mount, spec.axleZ[axle]), steered, true});
+      controller.tuning.wheels.push_back({Vec3(side * bp.halfTrack, mount, bp.axleZ[axle]), steered, true});
   }
   shell.controller = controller;
 
@@ -64,19 +64,19 @@ VehicleShell BuildVehicleShell(Engine& engine, const VehicleSpec& spec, float gr
   // places and the other triggers walk up that many parents to find the vehicle.
   Transform* level = &root.transform();
   const char* between[] = {"Chassis", "Frame", "Subframe"};
-  for (int i = 0; i < spec.tagDepth - 1 && i < 3; ++i) level = &scene::Node(engine, between[i], level).transform();
+  for (int i = 0; i < bp.tagDepth - 1 && i < 3; ++i) level = &scene::Node(engine, between[i], level).transform();
   GameObject& hull = scene::Node(engine, "Hull", level);
-  hull.tag = spec.tag;
-  scene::Solid(hull, spec.hullSize, spec.hullCenter);
+  hull.tag = bp.tag;
+  scene::Solid(hull, bp.hullSize, bp.hullCenter);
   shell.hull = hull;
 
   root.AddComponent<MiniMapMarker>().color = scene::kPalette.machineYellow;
   GameObject& model = scene::Node(engine, "Model", &root.transform());
   shell.model = model;
 
-  if (spec.wheelModels) {
+  if (bp.wheelModels) {
     const scene::Palette& p = scene::kPalette;
-    const float d = 2.0f * spec.tuning.wheelRadius;
+    const float d = 2.0f * bp.tuning.wheelRadius;
     GameObject& wheelGroup = scene::Node(engine, "Wheels", &root.transform());
     auto& visuals = root.AddComponent<WheelVisuals>();
     visuals.vehicle = controller;
@@ -84,16 +84,16 @@ VehicleShell BuildVehicleShell(Engine& engine, const VehicleSpec& spec, float gr
       const VehicleWheel& w = controller.tuning.wheels[static_cast<size_t>(i)];
       // Until the first physics step the wheel hangs at its resting place.
       GameObject& wheel = scene::Node(engine, "Wheel" + std::to_string(i), &wheelGroup.transform(),
-                                      Vec3(w.position.x, spec.tuning.wheelRadius - spec.rootHeight, w.position.z));
-      scene::Rod(wheel.transform(), "Tyre", Vec3(0.0f), d, spec.tyreWidth, 0, p.tyre);
-      scene::Rod(wheel.transform(), "Rim", Vec3(0.0f), 0.6f * d, spec.tyreWidth + 0.04f, 0, p.rim);
-      scene::Block(wheel.transform(), "Spoke", Vec3(0.0f), Vec3(spec.tyreWidth + 0.06f, 0.1f, 0.5f * d), p.steel);
+                                      Vec3(w.position.x, bp.tuning.wheelRadius - bp.rootHeight, w.position.z));
+      scene::Rod(wheel.transform(), "Tyre", Vec3(0.0f), d, bp.tyreWidth, 0, p.tyre);
+      scene::Rod(wheel.transform(), "Rim", Vec3(0.0f), 0.6f * d, bp.tyreWidth + 0.04f, 0, p.rim);
+      scene::Block(wheel.transform(), "Spoke", Vec3(0.0f), Vec3(bp.tyreWidth + 0.06f, 0.1f, 0.5f * d), p.steel);
       visuals.wheels.emplace_back(wheel.transform());
       shell.wheels.emplace_back(wheel.transform());
     }
   }
 
-  shell.camera = MakeFollowCamera(engine, spec.name + "Cam", root.transform(), spec.view);
+  shell.camera = MakeFollowCamera(engine, bp.name + "Cam", root.transform(), bp.view);
   return shell;
 }
 

@@ -25,7 +25,7 @@ struct FollowView {
 // What every drivable vehicle shares: the root with its rigid body and vehicle
 // controller, the chassis collider carrying the vehicle's tag at the depth the
 // triggers walk up from, a model group for the looks, wheel models, and a camera.
-struct VehicleSpec {
+struct VehicleBlueprint {
   std::string name;
   std::string tag;
   // Levels from the root down to the tagged collider (root / a / [b /] collider).
@@ -59,8 +59,8 @@ struct VehicleShell {
 // above the ground once the suspension has settled under the vehicle's weight.
 float WheelMountHeight(const VehicleTuning& tuning, int wheelCount, float rootHeight);
 
-// Builds the shell at `spec.pose` (its y is ignored: the root is put at ground + rootHeight).
-VehicleShell BuildVehicleShell(Engine& engine, const VehicleSpec& spec, float groundTop);
+// Builds the shell at `bp.pose` (its y is ignored: the root is put at ground + rootHeight).
+VehicleShell BuildVehicleShell(Engine& engine, const VehicleBlueprint& bp, float groundTop);
 
 // A follow camera object for `target`, inactive.
 GameObject& MakeFollowCamera(Engine& engine, std::string name, Transform& target, const FollowView& view);

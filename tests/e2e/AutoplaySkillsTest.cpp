@@ -132,6 +132,23 @@ TEST_F(AutoplaySkillsTest, StopsAtTheStandOffDistanceFacingTheTarget) {
   EXPECT_LT(std::abs(BearingError(YawOf(t.forward()), t.position(), target)), 20.0f);
 }
 
+TEST_F(AutoplaySkillsTest, TurnsOnTheSpotWhenAtTheStandOffButFacingAway) {
+  // Already 6 m from the target, but with it behind: it must come round to face it.
+  GameObject& truck = Vehicle(Vec3(0.0f, 0.5f, 0.0f));
+  const Vec3 target(1.0f, 0.0f, -6.0f);
+  DriveGoal g = DriveGoalTo(truck, target);
+  g.standOff = 6.0f;
+  g.tolerance = 1.0f;
+  g.maxBearing = 40.0f;
+  DriveTo drive("drive", std::move(g), 60.0);
+
+  const TaskResult r = Run(drive, 60.0);
+  ASSERT_EQ(r.state, TaskState::Done) << r.reason;
+  const Transform& t = truck.transform();
+  EXPECT_NEAR(FlatDistance(t.position(), target), 6.0f, 1.0f + 0.5f);
+  EXPECT_LE(std::abs(BearingError(YawOf(t.forward()), t.position(), target)), 40.0f);
+}
+
 TEST_F(AutoplaySkillsTest, BacksOutWhenPushingAgainstAWall) {
   // Nose to a wall that is wider than the truck's turning circle; the target is behind it.
   GameObject& truck = Vehicle(Vec3(0.0f, 0.5f, 0.0f));

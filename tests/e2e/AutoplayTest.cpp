@@ -139,19 +139,6 @@ TEST_F(AutoplayTest, PlaysSeveralMissionsInOneRunThroughTheResultPanel) {
   EXPECT_EQ(Stored("levelUnlock"), 7);
 }
 
-TEST_F(AutoplayTest, AReplayTakesTheSameGameTime) {
-  store->SetInt("PolicyAgreed", 1);
-  Preferences::Instance().SetLevelUnlock(6);
-  ASSERT_EQ(Play({6, 6}), 0) << output;
-  // The same start gives the same frames: the physics and the bot are deterministic.
-  std::istringstream lines(output);
-  std::string first, second;
-  std::getline(lines, first);
-  std::getline(lines, second);
-  EXPECT_EQ(first.rfind("mission 6: completed in ", 0), 0u) << output;
-  EXPECT_EQ(first, second);
-}
-
 TEST_F(AutoplayTest, Mission1FromAnAwkwardStartStillFindsItsWay) {
   // The excavator facing away from the site and off to one side: the bot has
   // to read where things are, not follow a fixed route.

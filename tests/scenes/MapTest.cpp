@@ -79,17 +79,19 @@ TEST_F(MapTest, EveryFixedPoseLandsOnOpenGround) {
       {"bulldozer, parking 1", m.mission1.buldozerParking.position, 2.0f},
       {"worker, mission 1", m.mission1.workerStart.position, 0.5f},
       {"excavator, dig stand 6", m.mission6.digStand.position, 2.5f},
+      {"mission 2's pipe where the start-up puts it", m.fixed.lev2PipeFrame + Vec3(-23.58f, 2.66f, 0.65f), 2.5f},
   };
   for (const Spot& s : spots) {
     SCOPED_TRACE(s.what);
-    for (Vec2 d : {Vec2(0.0f), Vec2(s.radius, 0.0f), Vec2(-s.radius, 0.0f), Vec2(0.0f, s.radius), Vec2(0.0f, -s.radius)}) {
+    for (Vec2 d :
+         {Vec2(0.0f), Vec2(s.radius, 0.0f), Vec2(-s.radius, 0.0f), Vec2(0.0f, s.radius), Vec2(0.0f, -s.radius)}) {
       const auto hit = Down(Vec2(s.at.x, s.at.z) + d);
       ASSERT_TRUE(hit);
       EXPECT_EQ(hit->collider->gameObject().name, "Ground");
       EXPECT_NEAR(hit->point.y, m.groundTop, 1e-3f);
     }
     EXPECT_GT(s.at.y, m.groundTop - 0.01f);
-    EXPECT_LT(s.at.y, m.groundTop + 0.5f);
+    EXPECT_LT(s.at.y, m.groundTop + 0.5f) << "resting on the ground, not above it";
   }
 }
 

@@ -26,35 +26,40 @@ class Mission1SceneTest : public test::MissionSceneTest {
   Digging& Dig() { return *Arm().hand->gameObject().GetComponent<Digging>(); }
   float Boom() { return Folded(Arm().lBow->localEulerAngles().x); }
   float Swing() { return Folded(Arm().body->localEulerAngles().y); }
-  Vec3 Bucket() { return Arm().hand->TransformPoint(kExcavatorRig.bucketTriggerCenter); }
+  Vec3 Bucket() { return Arm().hand->position(); }
 
   // From the dig stand: boom down until the bucket has dug.
   void DigAtTheStand() {
     Place("Excavator", kMap.mission1.digStand);
-    ASSERT_TRUE(HoldUntil("ExcvatorArm", -1.0f, [&] { return Dig().digDone(); }, 6.0));
+    ASSERT_TRUE(HoldUntil(
+        "ExcvatorArm", -1.0f, [&] { return Dig().digDone(); }, 6.0));
   }
   // Boom up, swing left to the dump place, boom down until the bucket tips.
   void CarryToTheDump() {
     const MapLayout::ExcavatorWork& w = kMap.excavatorWork;
     StepSeconds(1.0);  // the bucket curls in
-    ASSERT_TRUE(MoveJoint("ExcvatorArm", [&] { return Boom(); }, w.carryBoom));
-    ASSERT_TRUE(MoveJoint("ExcvatorBody", [&] { return Swing(); }, w.dumpSwing));
+    ASSERT_TRUE(MoveJoint(
+        "ExcvatorArm", [&] { return Boom(); }, w.carryBoom));
+    ASSERT_TRUE(MoveJoint(
+        "ExcvatorBody", [&] { return Swing(); }, w.dumpSwing));
     MeshRenderer& highlight = *Obj("GravelPlace").GetComponent<MeshRenderer>();
-    ASSERT_TRUE(HoldUntil("ExcvatorArm", -1.0f, [&] { return !highlight.enabled(); }, 6.0));
+    ASSERT_TRUE(HoldUntil(
+        "ExcvatorArm", -1.0f, [&] { return !highlight.enabled(); }, 6.0));
   }
   // The parking place as the dump leaves it, then reverse onto it.
   void BackOntoTheParking() {
     Obj("ExcavatorParking").SetActive(true);
     Place("Excavator", kMap.mission1.digStand);
     const Vec3 p = kMap.mission1.excavatorParking.position;
-    ASSERT_TRUE(DriveToward(Excavator(), Vec2(p.x, p.z), -1.0f, [&] { return !Drive("Excavator").driverControl(); },
-                            20.0));
+    ASSERT_TRUE(DriveToward(
+        Excavator(), Vec2(p.x, p.z), -1.0f, [&] { return !Drive("Excavator").driverControl(); }, 20.0));
   }
   // The hand-over as the excavator's parking makes it, then the walk into the basket.
   void WalkIntoTheBasket() {
     Obj("ExcavatorParking").GetComponent<Parking>()->ExcavNextTask();
     GameObject& worker = Obj("Worker");
-    ASSERT_TRUE(WalkToward(worker, kMap.handOver.basketAtMission1, [&] { return !worker.activeSelf(); }, 12.0));
+    ASSERT_TRUE(WalkToward(
+        worker, kMap.handOver.basketAtMission1, [&] { return !worker.activeSelf(); }, 12.0));
   }
 };
 
@@ -152,8 +157,8 @@ TEST_F(Mission1SceneTest, BulldozerDrivenOntoItsPlaceLowersTheBasketIntoThePitAn
   WalkIntoTheBasket();
   GameObject& buldozer = Obj("Buldozer");
   const Vec3 p = kMap.mission1.buldozerParking.position;
-  ASSERT_TRUE(DriveToward(buldozer, Vec2(p.x, p.z + 5.0f), 1.0f, [&] { return !Drive("Buldozer").driverControl(); },
-                          20.0));
+  ASSERT_TRUE(DriveToward(
+      buldozer, Vec2(p.x, p.z + 5.0f), 1.0f, [&] { return !Drive("Buldozer").driverControl(); }, 20.0));
   EXPECT_EQ(buldozer.transform().localPosition(), p);
   EXPECT_TRUE(Active("AnimCam"));
   EXPECT_FALSE(Active("BuldozerCam"));

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "game/excavation/BuildozerControl.h"
+#include "game/excavation/BuldozerHandMechanim.h"
+#include "game/excavation/BuldozerWorker.h"
+#include "game/excavation/Digging.h"
+#include "game/excavation/ExcavatorControl.h"
+#include "platform/input/TouchControls.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/StaticScenery.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/render/Animator.h"
+#include "platform/render/FollowCamera.h"
+#include "scenes/gameplay/BulldozerRig.h"
+#include "scenes/gameplay/ExcavatorRig.h"
+#include "scenes/gameplay/RigParts.h"
+#include "scenes/gameplay/VehicleRigs.h"
+
+namespace ws {
+namespace {
+
+constexpr float kGround = -2.55f;
+
+// Rigs on flat ground in an otherwise empty world.
+class RigTest : public test::EngineTest {
+ protected:
+  RigTest() { PlaceGround(engine, kGround); }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) engine.RunFrame(0.02);
+  }
+  ScriptedInput& input() { return TouchControls::Of(engine).scripted(); }
+  static float Folded(float a) { return a > 180.0f ? a - 360.0f : a; }
+};
+
+struct RigCase {
+  const char* name;
+  std::function<VehicleShell(Engine&)> build;
+  const char* tag;
+  int depth;
+};
+const scene::Pose kAt{Vec3(0.0f), 0.0f};
+const std::vector<RigCase> kRigs{
+    {"Excavator", [](Engine& e) { return BuildExcavator(e, kAt, kGround).shell; }, "Excavator", 3},
+    {"MobileMagnetCrane", [](Engine& e) { return BuildMagnetCrane(e, kAt, kGround).shell; }, "Excavator", 3},
+    {"Buldozer", [](Engine& e) { return BuildBulldozer(e, kAt, kGround).shell; }, "Buldozer", 2},
+    {"MagnetPicker", [](Engine& e) { return BuildMagnetPicker(e, kAt, kGround).shell; }, "MagnetPicker", 2},
+    {"Van", [](Engine& e) { return BuildVan(e, kAt, kGround).shell; }, "Van", 2},
+    {"Loader", [](Engine& e) { return BuildLoader(e, kAt, kGround).shell; }, "Loader", 2},
+    {"Mixture", [](Engine& e) { return BuildMixer(e, kAt, kGround).shell; }, "Mixture", 2},
+    {"Roller", [](Engine& e) { return BuildRoller(e, kAt, kGround).shell; }, "Roller", 2},
+};
+
+// What the triggers rely on: one solid collider with the vehicle's tag exactly
+// as many levels below an unparented root as the parking walk goes up.
+TEST_F(RigTest, EachVehicleCarriesItsTagAtTheDepthItsTriggersWalkUp) {
+  for (const RigCase& c : kRigs) {
+    SCOPED_TRACE(c.name);
+    VehicleShell shell = c.build(engine);
+    GameObject& root = *shell.root;
+    EXPECT_EQ(root.name, c.name);
+    EXPECT_EQ(root.transform().parent(), nullptr);
+    ASSERT_TRUE(root.GetComponent<Rigidbody>());
+    ASSERT_TRUE(root.GetComponent<VehicleController>());
+    EXPECT_FALSE(shell.controller->driverControl());
+    std::vector<Collider*> tagged;
+    for (Collider* col : root.GetComponentsInChildren<Collider>(true))
+      if (col->gameObject().tag == c.tag) tagged.push_back(col);
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_FALSE(tagged[0]->isTrigger);
+    const Transform* up = &tagged[0]->transform();
+    for (int i = 0; i < c.depth; ++i) up = up->parent();
+    EXPECT_EQ(up, &root.transform());
+    EXPECT_EQ(std::string(c.name) + "Cam", shell.camera->name);
+    EXPECT_FALSE(shell.camera->activeSelf());
+    EXPECT_TRUE(shell.camera->GetComponent<FollowCamera>()->target);
+    engine.Destroy(root);
+    Steps(1);
+  }
+}
+
+// Every rig drives: full throttle moves it ahead on its wheels, upright.
+TEST_F(RigTest, EachVehicleDrivesForwardWhenTheDriverHasIt) {
+  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  for (const RigCase& c : kRigs) {
+    SCOPED_TRACE(c.name);
+    VehicleShell shell = c.build(engine);
+    Steps(25);
+    const Vec3 start = shell.root->transform().position();
+    Steps(50);
+    EXPECT_LT(glm::distance(start, shell.root->transform().position()), 0.05f) << "not driven without the switch";
+    shell.controller->SetDriverControl(true);
+    Steps(150);
+    const Vec3 moved = shell.root->transform().position() - start;
+    EXPECT_GT(moved.z, 3.0f);
+    EXPECT_LT(std::abs(moved.x), 0.3f);
+    EXPECT_EQ(shell.controller->wheelsOnGround(), shell.controller->wheelCount());
+    EXPECT_GT(shell.root->transform().up().y, 0.99f);
+    engine.Destroy(*shell.root);
+    Steps(1);
+  }
+}
+
+TEST_F(RigTest, ExcavatorArmLimitsStayOffTheSeamAndItsBucketIsReadyForDigging) {
+  ExcavatorRig rig = BuildExcavator(engine, kAt, kGround);
+  const ExcavatorControl& c = *rig.control;
+  struct Joint {
+    float min, max, start, step;
+  };
+  const ExcavatorRigValues& v = kExcavatorRig;
+  for (const Joint& j :
+       {Joint{c.minBody, c.maxBody, 0.0f, c.bodyvalue.y}, Joint{c.minLBow, c.maxLBow, v.boomStart, c.value.x},
+        Joint{c.minArm, c.maxArm, v.armStart, c.value.x}}) {
+    EXPECT_GT(j.step, 0.0f) << "the strict limit tests need a positive increment";
+    EXPECT_GT(j.min, -180.0f + j.step);
+    EXPECT_LT(j.max, 180.0f - j.step);
+    EXPECT_GT(j.start, j.min);
+    EXPECT_LT(j.start, j.max);
+  }
+  Transform& bucket = *rig.hand;
+  ASSERT_GE(bucket.childCount(), 2);
+  EXPECT_FALSE(bucket.GetChild(0)->gameObject().activeSelf()) << "load";
+  EXPECT_FALSE(bucket.GetChild(1)->gameObject().activeSelf()) << "dust";
+  EXPECT_TRUE(rig.bucketTrigger->isTrigger);
+  EXPECT_NE(bucket.gameObject().tag, "Excavator");
+  EXPECT_EQ(rig.digging->Excavator.get(), rig.shell.root.get());
+}
+
+// The arm works only while the player drives the excavator, and each axis at +1
+// moves the bucket the way the controls say: swing right, boom up, arm out.
+TEST_F(RigTest, ExcavatorArmFollowsTheAxesOnlyWhileDriven) {
+  ExcavatorRig rig = BuildExcavator(engine, kAt, kGround);
+  Steps(25);
+  struct Case {
+    const char* axis;
+    std::function<float(Vec3 from, Vec3 to)> gain;  // > 0 when the bucket went the named way
+  };
+  const std::vector<Case> cases{
+      {"ExcvatorBody", [](Vec3 a, Vec3 b) { return b.x - a.x; }},
+      {"ExcvatorArm", [](Vec3 a, Vec3 b) { return b.y - a.y; }},
+      {"ExcvatorForeArm", [](Vec3 a, Vec3 b) { return glm::length(Vec2(b.x, b.z)) - glm::length(Vec2(a.x, a.z)); }},
+  };
+  const auto pose = [&] {
+    return std::vector<Vec3>{rig.body->localEulerAngles(), rig.lBow->localEulerAngles(), rig.arm->localEulerAngles()};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axis);
+    input().SetAxis(c.axis, 1.0f);
+    const auto joints = pose();
+    Steps(10);
+    EXPECT_EQ(pose(), joints) << "parked: the gate holds the arm";
+    const Vec3 before = BucketCenter(rig);
+    rig.shell.controller->SetDriverControl(true);
+    Steps(10);
+    EXPECT_GT(c.gain(before, BucketCenter(rig)), 0.2f);
+    rig.shell.controller->SetDriverControl(false);
+    input().ReleaseAll();
+    Steps(1);
+  }
+  input().SetAxis("ExcvatorArm", 0.99f);
+  rig.shell.controller->SetDriverControl(true);
+  const float boom = rig.lBow->localEulerAngles().x;
+  Steps(10);
+  EXPECT_EQ(rig.lBow->localEulerAngles().x, boom) << "only a full deflection commands";
+}
+
+TEST_F(RigTest, BulldozerArmKeepsOffTheSeamAndItsBasketCarriesTheHammeringWorker) {
+  BulldozerRig rig = BuildBulldozer(engine, kAt, kGround);
+  const BuildozerControl& c = *rig.control;
+  const BulldozerRigValues& v = kBulldozerRig;
+  EXPECT_GT(c.value.x, 0.0f);
+  EXPECT_GE(c.minPiston, c.value.x);
+  EXPECT_LT(c.maxPiston, 360.0f - c.value.x);
+  EXPECT_GT(v.jibStart, c.minPiston);
+  EXPECT_LT(v.jibStart, c.maxPiston);
+  EXPECT_GT(v.handStart, c.minHand);
+  EXPECT_LT(v.handStart, c.maxHand);
+  EXPECT_EQ(rig.pistonChild->parent(), rig.piston.get());
+  EXPECT_EQ(rig.pistonChild->localPosition(), Vec3(0.0f)) << "slides along the jib's own y";
+
+  Transform& hand = *rig.hand;
+  ASSERT_GE(hand.childCount(), 2);
+  EXPECT_EQ(&hand.GetChild(0)->gameObject(), rig.rider.get());
+  EXPECT_FALSE(rig.rider->activeSelf());
+  EXPECT_TRUE(rig.rider->GetComponent<BuldozerWorker>());
+  EXPECT_TRUE(hand.GetChild(1)->gameObject().activeSelf());
+  EXPECT_TRUE(hand.gameObject().GetComponent<BoxCollider>()->isTrigger);
+  EXPECT_TRUE(hand.gameObject().GetComponent<BuldozerHandMechanim>());
+  EXPECT_NE(hand.gameObject().tag, "Buldozer");
+  // Low enough at rest for the worker to step in.
+  EXPECT_LT(hand.position().y, kGround + 0.3f);
+  EXPECT_GT(hand.position().y, kGround);
+
+  // "HitHammer" swings the hammer arm up and back down again.
+  rig.rider->SetActive(true);
+  Transform& hammerArm = *rig.rider->transform().Find("RightArm");
+  const Vec3 rest = hammerArm.localEulerAngles();
+  rig.riderAnimator->SetTrigger("HitHammer");
+  Steps(15);
+  EXPECT_GT(std::abs(DeltaAngle(rest.x, hammerArm.localEulerAngles().x)), 60.0f);
+  Steps(30);
+  EXPECT_NEAR(DeltaAngle(rest.x, hammerArm.localEulerAngles().x), 0.0f, 1e-3f);
+}
+
+TEST_F(RigTest, BulldozerArmMovesOnlyWhileDriven) {
+  BulldozerRig rig = BuildBulldozer(engine, kAt, kGround);
+  Steps(25);
+  input().SetAxis("ExcvatorArm", -1.0f);
+  const float jib = rig.piston->localEulerAngles().x;
+  Steps(10);
+  EXPECT_EQ(rig.piston->localEulerAngles().x, jib) << "waiting for its driver";
+  rig.shell.controller->SetDriverControl(true);
+  Steps(1);  // the gate opens; the arm steps from the next step on
+  Steps(10);
+  EXPECT_NEAR(rig.piston->localEulerAngles().x, jib - 10.0f * rig.control->value.x, 1e-3f);
+}
+
+}  // namespace
+}  // namespace ws
