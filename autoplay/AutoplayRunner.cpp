@@ -23,29 +23,8 @@ namespace {
 
 constexpr int kMissionCount = 10;
 
-// The object names of the buttons a player presses on the way to a mission and
-// back, as the screens' builders name them.
-struct FlowButtons {
-  const char* consentContinue = "ContinueButton";
-  const char* play = "PlayButton";
-  const char* repairMode = "RepairModeButton";
-  const char* pipelineMode = "NewPipelineModeButton";
-  const char* repairBack = "RepairBackButton";
-  const char* pipelineBack = "PipelineBackButton";
-  const char* closeBriefing = "CloseBriefingButton";
-  const char* next = "NextButton";
-  const char* replay = "CompleteReplayButton";
-  const char* completeMainMenu = "CompleteMainMenuButton";
-  const char* failedMainMenu = "FailedMainMenuButton";
-  const char* pause = "PauseButton";
-  const char* pauseMainMenu = "PauseMainMenuButton";
-};
-const FlowButtons kButtons;
-
 // The controller's line when a mission is won.
 constexpr const char* kCompleteLine = "Level Complete";
-
-std::string MissionButtonName(int mission) { return "Level" + std::to_string(mission) + "Button"; }
 
 std::string Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
@@ -217,13 +196,13 @@ void AutoplaySession::Impl::NextMission(From from) {
       const GameManager* gm = GameManager::Instance();
       const bool nextShown = gm && gm->nextButton && gm->nextButton->activeInHierarchy();
       if (next == previousMission_ + 1 && nextShown) {
-        leaveButtons_ = {kButtons.next};
+        leaveButtons_ = {ButtonNames::kNext};
         afterLeaving_ = Phase::ToGamePlay;
       } else if (next == previousMission_) {
-        leaveButtons_ = {kButtons.replay};
+        leaveButtons_ = {ButtonNames::kCompleteReplay};
         afterLeaving_ = Phase::ToGamePlay;
       } else {
-        leaveButtons_ = {kButtons.completeMainMenu};
+        leaveButtons_ = {ButtonNames::kCompleteMainMenu};
         afterLeaving_ = Phase::ToSelection;
       }
       break;
@@ -232,9 +211,9 @@ void AutoplaySession::Impl::NextMission(From from) {
       const GameManager* gm = GameManager::Instance();
       const bool over = gm && gm->pnGameOver && gm->pnGameOver->activeInHierarchy();
       if (over)
-        leaveButtons_ = {kButtons.failedMainMenu};
+        leaveButtons_ = {ButtonNames::kFailedMainMenu};
       else
-        leaveButtons_ = {kButtons.pause, kButtons.pauseMainMenu};
+        leaveButtons_ = {ButtonNames::kPause, ButtonNames::kPauseMainMenu};
       afterLeaving_ = Phase::ToSelection;
       break;
     }
@@ -329,14 +308,14 @@ void AutoplaySession::Impl::StepToSelection(const std::string& scene) {
   if (awaitFrom_ >= 0 && !SceneChanged()) return;
   awaitFrom_ = -1;
   if (scene == SceneNames::kConsent) {
-    if (Click(kButtons.consentContinue)) AwaitSceneChange();
+    if (Click(ButtonNames::kConsentContinue)) AwaitSceneChange();
   } else if (scene == SceneNames::kMainMenu) {
-    if (Click(kButtons.play)) AwaitSceneChange();
+    if (Click(ButtonNames::kPlay)) AwaitSceneChange();
   } else if (scene == SceneNames::kLevelSelection) {
     Enter(Phase::PickMission);
   } else if (scene == SceneNames::kGamePlay) {
     // A mission is on (e.g. the game was started into one): leave it for the menu.
-    leaveButtons_ = {kButtons.pause, kButtons.pauseMainMenu};
+    leaveButtons_ = {ButtonNames::kPause, ButtonNames::kPauseMainMenu};
     afterLeaving_ = Phase::ToSelection;
     Enter(Phase::Leaving);
   }
@@ -348,7 +327,7 @@ void AutoplaySession::Impl::StepPickMission() {
   // The buttons are locked or unlocked when the screen starts.
   if (!selection || !selection->started()) return;
   const int n = mission();
-  const std::string name = MissionButtonName(n);
+  const std::string name = ButtonNames::Mission(n);
   GameObject* object = engine_.Find(name, true);
   Button* button = object ? object->GetComponent<Button>() : nullptr;
   if (!button) {
@@ -374,17 +353,17 @@ void AutoplaySession::Impl::StepPickMission() {
   const bool inRepair = selection->RepairModePanel && t.IsChildOf(selection->RepairModePanel->transform());
   const bool inPipeline = selection->NewPipelineModePanel && t.IsChildOf(selection->NewPipelineModePanel->transform());
   if (selection->ModeSelection && selection->ModeSelection->activeInHierarchy()) {
-    if (inRepair) Click(kButtons.repairMode);
-    if (inPipeline) Click(kButtons.pipelineMode);
+    if (inRepair) Click(ButtonNames::kRepairMode);
+    if (inPipeline) Click(ButtonNames::kPipelineMode);
   } else if (selection->RepairModePanel && selection->RepairModePanel->activeInHierarchy()) {
-    Click(kButtons.repairBack);
+    Click(ButtonNames::kRepairBack);
   } else if (selection->NewPipelineModePanel && selection->NewPipelineModePanel->activeInHierarchy()) {
-    Click(kButtons.pipelineBack);
+    Click(ButtonNames::kPipelineBack);
   }
 }
 
 void AutoplaySession::Impl::StepBriefing() {
-  if (!Click(kButtons.closeBriefing)) return;
+  if (!Click(ButtonNames::kCloseBriefing)) return;
   const int n = mission();
   missionStart_ = ctx_.gameTime();
   missionStartFrame_ = ctx_.now();

@@ -74,7 +74,7 @@ void BuildConsentScene(Engine& engine, Scene&) {
         if (ref) ref->OnClickQuitButton();
       },
       ui::kTheme.secondaryButton);
-  ui::MakeButton(panel.transform(), "ContinueButton", "Continue", bottom(l.buttonSpacing), [ref] {
+  ui::MakeButton(panel.transform(), ButtonNames::kConsentContinue, "Continue", bottom(l.buttonSpacing), [ref] {
     if (ref) ref->OnClickContinueButton();
   });
 }

@@ -63,14 +63,14 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
   GameObject& modes = ui::MakeElement(canvas.transform(), "ModeSelection", ui::Rect::Full());
   ui::MakeText(modes.transform(), "Prompt", l.modePrompt, ui::Rect::Centered(Vec2(0.0f, 190.0f), Vec2(900.0f, 50.0f)),
                ui::kTheme.bodySize + 4, TextAnchor::MiddleCenter, ui::kTheme.mutedText);
-  Button& repair = ui::MakeButton(modes.transform(), "RepairModeButton", l.repairTitle,
+  Button& repair = ui::MakeButton(modes.transform(), ButtonNames::kRepairMode, l.repairTitle,
                                   ui::Rect::Centered(Vec2(-l.modeButtonX, 0.0f), l.modeButtonSize), [ref] {
                                     if (ref) ref->RepairMode();
                                   });
   ui::MakeText(repair.transform(), "Hint", l.repairHint,
                {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, -40.0f), Vec2(0.0f, 60.0f)}, ui::kTheme.bodySize - 6,
                TextAnchor::MiddleCenter, ui::kTheme.mutedText);
-  Button& pipeline = ui::MakeButton(modes.transform(), "NewPipelineModeButton", l.pipelineTitle,
+  Button& pipeline = ui::MakeButton(modes.transform(), ButtonNames::kPipelineMode, l.pipelineTitle,
                                     ui::Rect::Centered(Vec2(l.modeButtonX, 0.0f), l.modeButtonSize), [ref] {
                                       if (ref) ref->NewPipelineMode();
                                     });
@@ -99,11 +99,11 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
           (static_cast<float>(i % l.missionsPerRow) - static_cast<float>(inRow - 1) / 2.0f) * l.missionColumnStep;
       const float y = (static_cast<float>(rows - 1) / 2.0f - static_cast<float>(row)) * l.missionRowStep - 20.0f;
       const int number = m.number;
-      Button& button = ui::MakeButton(panel.transform(), "Level" + std::to_string(number) + "Button",
-                                      "Mission " + std::to_string(number),
-                                      ui::Rect::Centered(Vec2(x, y), l.missionButtonSize), [ref, number] {
-                                        if (ref) ref->btnSelectLevel(number);
-                                      });
+      Button& button =
+          ui::MakeButton(panel.transform(), ButtonNames::Mission(number), "Mission " + std::to_string(number),
+                         ui::Rect::Centered(Vec2(x, y), l.missionButtonSize), [ref, number] {
+                           if (ref) ref->btnSelectLevel(number);
+                         });
       ui::MakeText(button.transform(), "Caption", m.caption,
                    {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 24.0f), Vec2(-16.0f, 40.0f)}, ui::kTheme.bodySize - 8,
                    TextAnchor::MiddleCenter, ui::kTheme.buttonText);
@@ -121,8 +121,9 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
     panel.SetActive(false);
     return Ref<GameObject>(panel);
   };
-  selection.RepairModePanel = makeGroup("RepairModePanel", l.repairTitle, "RepairBackButton", l.repair);
-  selection.NewPipelineModePanel = makeGroup("NewPipelineModePanel", l.pipelineTitle, "PipelineBackButton", l.pipeline);
+  selection.RepairModePanel = makeGroup("RepairModePanel", l.repairTitle, ButtonNames::kRepairBack, l.repair);
+  selection.NewPipelineModePanel =
+      makeGroup("NewPipelineModePanel", l.pipelineTitle, ButtonNames::kPipelineBack, l.pipeline);
   selection.ModeSelection = modes;
   selection.levels.assign(byMission.begin(), byMission.end());
 }

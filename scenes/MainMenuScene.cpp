@@ -64,7 +64,7 @@ void BuildMainMenuScene(Engine& engine, Scene&) {
   const auto row = [&](int i) {
     return ui::Rect::Centered(Vec2(0.0f, l.firstButtonY - l.buttonStep * static_cast<float>(i)), l.buttonSize);
   };
-  ui::MakeButton(backdrop.transform(), "PlayButton", "Play", row(0), [ref] {
+  ui::MakeButton(backdrop.transform(), ButtonNames::kPlay, "Play", row(0), [ref] {
     if (ref) ref->btn_Play();
   });
   ui::MakeButton(

@@ -66,6 +66,16 @@ void Digging::TakeLoad() {
   });
 }
 
+Transform* Digging::DropLoad(const Ref<GameObject>& volume) {
+  if (Transform* load = excavation::ChildOrReport(*this, transform(), kLoadChild, "bucket child 0 (load)"))
+    load->gameObject().SetActive(false);
+  PlayDust();
+  Transform* heap =
+      volume ? excavation::ChildOrReport(*this, volume->transform(), kHeapChild, "heap of the dump place") : nullptr;
+  if (!volume) excavation::ReportMissing(*this, "dump place");
+  return heap;
+}
+
 void Digging::DigMission1(GameObject& volume) {
   TakeLoad();
   count = true;
@@ -86,12 +96,7 @@ void Digging::DumpMission1(GameObject& volume) {
 }
 
 void Digging::TippedMission1(const Ref<GameObject>& volume) {
-  if (Transform* load = excavation::ChildOrReport(*this, transform(), kLoadChild, "bucket child 0 (load)"))
-    load->gameObject().SetActive(false);
-  PlayDust();
-  Transform* heap =
-      volume ? excavation::ChildOrReport(*this, volume->transform(), kHeapChild, "heap of the dump place") : nullptr;
-  if (!volume) excavation::ReportMissing(*this, "dump place");
+  Transform* heap = DropLoad(volume);
   if (!heap) {
     // Without a heap to grow the mission still has to go on to the parking.
     HeapGrownMission1();
@@ -131,12 +136,7 @@ void Digging::DumpMission6(GameObject& volume) {
 }
 
 void Digging::TippedMission6(const Ref<GameObject>& volume) {
-  if (Transform* load = excavation::ChildOrReport(*this, transform(), kLoadChild, "bucket child 0 (load)"))
-    load->gameObject().SetActive(false);
-  PlayDust();
-  Transform* heap =
-      volume ? excavation::ChildOrReport(*this, volume->transform(), kHeapChild, "heap of the dump place") : nullptr;
-  if (!volume) excavation::ReportMissing(*this, "dump place");
+  Transform* heap = DropLoad(volume);
   if (!heap) {
     // The dump still counts, or the mission could never be completed.
     HeapRaisedMission6();

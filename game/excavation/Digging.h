@@ -43,6 +43,9 @@ class Digging : public Component {
   void StopDust();
 
   void TakeLoad();
+  // The tipped bucket's shared part: empties it, raises dust, and finds the
+  // place's heap (null, reported, if there is none to grow).
+  Transform* DropLoad(const Ref<GameObject>& volume);
   void DigMission1(GameObject& volume);
   void DumpMission1(GameObject& volume);
   void TippedMission1(const Ref<GameObject>& volume);

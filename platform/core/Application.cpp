@@ -18,6 +18,17 @@ void Application::Quit(int exitCode) {
   exitCode_ = exitCode;
 }
 
+Application::~Application() { ReapOpeners(); }
+
+// xdg-open hands the address on and exits; collect it so it does not linger as
+// a zombie, without ever blocking the frame.
+void Application::ReapOpeners() {
+  std::erase_if(openers_, [](int pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
 bool Application::IsWebAddress(std::string_view url) {
   auto startsWithNoCase = [&](std::string_view prefix) {
     if (url.size() <= prefix.size()) return false;
@@ -51,9 +62,8 @@ bool Application::OpenURL(std::string_view url) {
     log_.Write("OpenURL failed: xdg-open could not be started");
     return false;
   }
-  // xdg-open returns quickly; reap it so it does not linger as a zombie.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  openers_.push_back(pid);
+  ReapOpeners();
   log_.Write("OpenURL: " + std::string(url));
   return true;
 }

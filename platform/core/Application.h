@@ -11,6 +11,9 @@ class Log;
 class Application {
  public:
   explicit Application(Log& log) : log_(log) {}
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   void Quit(int exitCode = 0);
   bool quitRequested() const { return quitRequested_; }
@@ -38,6 +41,8 @@ class Application {
   int exitCode_ = 0;
   bool headless_ = true;
   std::vector<std::string> openedUrls_;
+  std::vector<int> openers_;  // xdg-open processes not yet reaped
+  void ReapOpeners();
 };
 
 }  // namespace ws

@@ -6,7 +6,6 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
-#include "platform/render/MiniMap.h"
 #include "scenes/gameplay/RigParts.h"
 #include "scenes/gameplay/WorkerRig.h"
 
@@ -14,72 +13,40 @@ namespace ws {
 
 namespace {
 
-struct BulldozerDrive {
-  float mass = 18000.0f;
-  float engineForce = 34000.0f;
-  float topSpeed = 3.0f;
-  float reverseSpeed = 2.0f;
-  float brakeForce = 70000.0f;
-  float handbrakeForce = 80000.0f;
-  float rollingResistance = 12000.0f;
-  float maxSteeringAngle = 32.0f;
-  float steeringRate = 45.0f;
-  float steeringAtTopSpeed = 0.8f;
-  float wheelRadius = 0.35f;
-  float suspensionRestLength = 0.25f;
-  float suspensionTravel = 0.12f;
-  float suspensionStiffness = 45.0f;
-  float suspensionDamping = 6.0f;
-  float suspensionRelaxation = 7.0f;
-  float friction = 2.5f;
-  float rollInfluence = 0.02f;
-  float halfTrack = 1.15f;
-  float axleZ = 1.4f;
-  Vec3 hullSize{3.0f, 1.5f, 4.7f};
-  Vec3 hullCenter{0.0f, 0.6f, 0.1f};
+const TrackedDrive kDrive{
+    .tuning = {.mass = 18000.0f,
+               .engineForce = 34000.0f,
+               .topSpeed = 3.0f,
+               .reverseSpeed = 2.0f,
+               .brakeForce = 70000.0f,
+               .handbrakeForce = 80000.0f,
+               .rollingResistance = 12000.0f,
+               .maxSteeringAngle = 32.0f,
+               .steeringRate = 45.0f,
+               .steeringAtTopSpeed = 0.8f,
+               .wheelRadius = 0.35f,
+               .suspensionRestLength = 0.25f,
+               .suspensionTravel = 0.12f,
+               .suspensionStiffness = 45.0f,
+               .suspensionDamping = 6.0f,
+               .suspensionRelaxation = 7.0f,
+               .friction = 2.5f,
+               .rollInfluence = 0.02f,
+               .wheels = {}},  // the shell mounts them
+    .halfTrack = 1.15f,
+    .axleZ = 1.4f,
+    .hullSize = {3.0f, 1.5f, 4.7f},
+    .hullCenter = {0.0f, 0.6f, 0.1f},
+    .view = {{0.0f, 5.5f, -10.0f}, {0.0f, 1.0f, 4.0f}, 60.0f, 5.0f},
+};
+
+struct BulldozerLooks {
   Vec3 cabColliderSize{1.5f, 1.3f, 1.4f};
   Vec3 cabColliderCenter{0.0f, 2.0f, -0.9f};
-  FollowView view{{0.0f, 5.5f, -10.0f}, {0.0f, 1.0f, 4.0f}, 60.0f, 5.0f};
   Vec3 indicatorHeight{0.0f, 3.2f, 0.6f};  // over the basket
   Vec3 lampOffset{0.62f, 1.92f, 0.05f};    // the work lamp, basket frame
 };
-const BulldozerDrive kDrive;
-
-VehicleBlueprint Blueprint(const scene::Pose& pose) {
-  const BulldozerDrive& d = kDrive;
-  VehicleBlueprint s;
-  s.name = "Buldozer";
-  s.tag = "Buldozer";
-  s.tagDepth = 2;
-  s.pose = pose;
-  s.rootHeight = kBulldozerRig.rootHeight;
-  VehicleTuning& t = s.tuning;
-  t.mass = d.mass;
-  t.engineForce = d.engineForce;
-  t.topSpeed = d.topSpeed;
-  t.reverseSpeed = d.reverseSpeed;
-  t.brakeForce = d.brakeForce;
-  t.handbrakeForce = d.handbrakeForce;
-  t.rollingResistance = d.rollingResistance;
-  t.maxSteeringAngle = d.maxSteeringAngle;
-  t.steeringRate = d.steeringRate;
-  t.steeringAtTopSpeed = d.steeringAtTopSpeed;
-  t.wheelRadius = d.wheelRadius;
-  t.suspensionRestLength = d.suspensionRestLength;
-  t.suspensionTravel = d.suspensionTravel;
-  t.suspensionStiffness = d.suspensionStiffness;
-  t.suspensionDamping = d.suspensionDamping;
-  t.suspensionRelaxation = d.suspensionRelaxation;
-  t.friction = d.friction;
-  t.rollInfluence = d.rollInfluence;
-  s.halfTrack = d.halfTrack;
-  s.axleZ = {d.axleZ, -d.axleZ};
-  s.wheelModels = false;
-  s.hullSize = d.hullSize;
-  s.hullCenter = d.hullCenter;
-  s.view = d.view;
-  return s;
-}
+const BulldozerLooks kLooks;
 
 void BuildBody(Transform& model) {
   const scene::Palette& p = scene::kPalette;
@@ -133,14 +100,15 @@ void BuildBasket(Transform& hand) {
 
 BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groundTop) {
   const BulldozerRigValues& v = kBulldozerRig;
-  const BulldozerDrive& d = kDrive;
+  const BulldozerLooks& looks = kLooks;
   const scene::Palette& p = scene::kPalette;
   BulldozerRig rig;
-  rig.shell = BuildVehicleShell(engine, Blueprint(pose), groundTop);
+  rig.shell =
+      BuildVehicleShell(engine, TrackedBlueprint("Buldozer", "Buldozer", 2, pose, v.rootHeight, kDrive), groundTop);
   GameObject& root = *rig.shell.root;
   Transform& model = rig.shell.model->transform();
   BuildBody(model);
-  scene::Solid(scene::Node(engine, "CabCollider", &model), d.cabColliderSize, d.cabColliderCenter);
+  scene::Solid(scene::Node(engine, "CabCollider", &model), looks.cabColliderSize, looks.cabColliderCenter);
 
   // Jib: forward along +z from its hinge; x rotation pitches it (positive = down).
   GameObject& piston = scene::Node(engine, "Piston", &model, v.jibPivot, Vec3(v.jibStart, 0.0f, 0.0f));
@@ -172,15 +140,13 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   mat.AddComponent<Pulse>().scaleAmplitude = Vec3(0.04f, 0.0f, 0.04f);
   rig.entryMat = mat;
   BuildBasket(handT);
-  GameObject& indicator = scene::Node(engine, "WorkerIndicator", &handT, d.indicatorHeight);
+  GameObject& indicator = scene::Node(engine, "WorkerIndicator", &handT, looks.indicatorHeight);
   scene::Glow(indicator.transform(), "Arrow", PrimitiveMesh::Cone, Vec3(0.0f), Vec3(0.6f, 0.7f, 0.6f), p.indicator,
               p.indicatorGlow, Vec3(180.0f, 0.0f, 0.0f));
   scene::Glow(indicator.transform(), "Shaft", PrimitiveMesh::Box, Vec3(0.0f, 0.6f, 0.0f), Vec3(0.22f, 0.7f, 0.22f),
               p.indicator, p.indicatorGlow);
   indicator.AddComponent<Pulse>().bobHeight = 0.25f;
-  auto& marker = indicator.AddComponent<MiniMapMarker>();
-  marker.color = p.indicator;
-  marker.clampToEdge = true;
+  scene::EdgeMarker(indicator, p.indicator);
   indicator.SetActive(false);
   rig.workerIndicator = indicator;
 
@@ -191,12 +157,11 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   // A work lamp over the basket. It rides on the basket itself: the arm
   // controller's projector follow runs only while the bulldozer is driven, and
   // the lamp must stay with the basket while parking lowers it.
-  scene::Glow(handT, "WorkLamp", PrimitiveMesh::Sphere, d.lampOffset, Vec3(0.22f), Vec4(1.0f, 0.95f, 0.7f, 1.0f),
+  scene::Glow(handT, "WorkLamp", PrimitiveMesh::Sphere, looks.lampOffset, Vec3(0.22f), Vec4(1.0f, 0.95f, 0.7f, 1.0f),
               Vec3(1.0f, 0.9f, 0.6f));
   scene::Block(handT, "LampPost", Vec3(0.62f, 1.45f, 0.05f), Vec3(0.04f, 0.9f, 0.04f), p.machineDark);
 
-  auto& gate = root.AddComponent<ArmControlGate>();
-  auto& control = root.AddComponent<BuildozerControl>();
+  auto [gate, control] = AddGatedArm<BuildozerControl>(root, rig.shell.controller);
   control.Piston = jib;
   control.hand = handT;
   control.PistonChild = ramT;
@@ -207,9 +172,6 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   control.minHand = v.minHand;
   control.maxHand = v.maxHand;
   control.value = v.value;
-  control.SetEnabled(false);
-  gate.vehicle = rig.shell.controller;
-  gate.controls.emplace_back(&control);
 
   rig.piston = jib;
   rig.pistonChild = ramT;

@@ -12,71 +12,37 @@ namespace ws {
 namespace {
 
 // Driving: a slow, heavy tracked machine (the tracks ride on hidden wheels).
-struct ExcavatorDrive {
-  float mass = 20000.0f;
-  float engineForce = 36000.0f;
-  float topSpeed = 2.6f;
-  float reverseSpeed = 1.8f;
-  float brakeForce = 80000.0f;
-  float handbrakeForce = 90000.0f;
-  float rollingResistance = 14000.0f;  // tracks stop soon after the lever is let go
-  float maxSteeringAngle = 32.0f;
-  float steeringRate = 45.0f;
-  float steeringAtTopSpeed = 0.8f;
-  float wheelRadius = 0.35f;
-  float suspensionRestLength = 0.25f;
-  float suspensionTravel = 0.12f;
-  float suspensionStiffness = 45.0f;
-  float suspensionDamping = 6.0f;
-  float suspensionRelaxation = 7.0f;
-  float friction = 2.5f;
-  float rollInfluence = 0.02f;
-  float halfTrack = 1.1f;
-  float axleZ = 1.6f;
-  Vec3 hullSize{2.9f, 1.3f, 4.4f};
-  Vec3 hullCenter{0.0f, 0.5f, 0.0f};
-  Vec3 houseColliderSize{2.6f, 1.5f, 3.4f};
-  Vec3 houseColliderCenter{0.0f, 0.95f, -0.45f};
-  // From above the engine side, so neither the cab nor the boom hides the bucket.
-  FollowView view{{3.8f, 8.0f, -7.0f}, {0.3f, -0.5f, 6.0f}, 60.0f, 5.0f};
+const TrackedDrive kDrive{
+    .tuning = {.mass = 20000.0f,
+               .engineForce = 36000.0f,
+               .topSpeed = 2.6f,
+               .reverseSpeed = 1.8f,
+               .brakeForce = 80000.0f,
+               .handbrakeForce = 90000.0f,
+               .rollingResistance = 14000.0f,  // tracks stop soon after the lever is let go
+               .maxSteeringAngle = 32.0f,
+               .steeringRate = 45.0f,
+               .steeringAtTopSpeed = 0.8f,
+               .wheelRadius = 0.35f,
+               .suspensionRestLength = 0.25f,
+               .suspensionTravel = 0.12f,
+               .suspensionStiffness = 45.0f,
+               .suspensionDamping = 6.0f,
+               .suspensionRelaxation = 7.0f,
+               .friction = 2.5f,
+               .rollInfluence = 0.02f,
+               .wheels = {}},  // the shell mounts them
+    .halfTrack = 1.1f,
+    .axleZ = 1.6f,
+    .hullSize = {2.9f, 1.3f, 4.4f},
+    .hullCenter = {0.0f, 0.5f, 0.0f},
+    // From above the engine side, so neither the cab nor the boom hides the bucket.
+    .view = {{3.8f, 8.0f, -7.0f}, {0.3f, -0.5f, 6.0f}, 60.0f, 5.0f},
 };
-const ExcavatorDrive kDrive;
 
-VehicleBlueprint Blueprint(const scene::Pose& pose) {
-  const ExcavatorDrive& d = kDrive;
-  VehicleBlueprint s;
-  s.name = "Excavator";
-  s.tag = "Excavator";
-  s.tagDepth = 3;
-  s.pose = pose;
-  s.rootHeight = kExcavatorRig.rootHeight;
-  VehicleTuning& t = s.tuning;
-  t.mass = d.mass;
-  t.engineForce = d.engineForce;
-  t.topSpeed = d.topSpeed;
-  t.reverseSpeed = d.reverseSpeed;
-  t.brakeForce = d.brakeForce;
-  t.handbrakeForce = d.handbrakeForce;
-  t.rollingResistance = d.rollingResistance;
-  t.maxSteeringAngle = d.maxSteeringAngle;
-  t.steeringRate = d.steeringRate;
-  t.steeringAtTopSpeed = d.steeringAtTopSpeed;
-  t.wheelRadius = d.wheelRadius;
-  t.suspensionRestLength = d.suspensionRestLength;
-  t.suspensionTravel = d.suspensionTravel;
-  t.suspensionStiffness = d.suspensionStiffness;
-  t.suspensionDamping = d.suspensionDamping;
-  t.suspensionRelaxation = d.suspensionRelaxation;
-  t.friction = d.friction;
-  t.rollInfluence = d.rollInfluence;
-  s.halfTrack = d.halfTrack;
-  s.axleZ = {d.axleZ, -d.axleZ};
-  s.wheelModels = false;
-  s.hullSize = d.hullSize;
-  s.hullCenter = d.hullCenter;
-  s.view = d.view;
-  return s;
-}
+// The upper house is solid too and swings with the body.
+const Vec3 kHouseColliderSize{2.6f, 1.5f, 3.4f};
+const Vec3 kHouseColliderCenter{0.0f, 0.95f, -0.45f};
 
 void BuildUndercarriage(Transform& model) {
   const scene::Palette& p = scene::kPalette;
@@ -143,16 +109,15 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   const ExcavatorRigValues& v = kExcavatorRig;
   const scene::Palette& p = scene::kPalette;
   ExcavatorRig rig;
-  rig.shell = BuildVehicleShell(engine, Blueprint(pose), groundTop);
+  rig.shell =
+      BuildVehicleShell(engine, TrackedBlueprint("Excavator", "Excavator", 3, pose, v.rootHeight, kDrive), groundTop);
   GameObject& root = *rig.shell.root;
   Transform& model = rig.shell.model->transform();
 
   BuildUndercarriage(model);
   GameObject& body = scene::Node(engine, "Body", &model, v.bodyPosition);
   BuildHouse(body.transform());
-  // The upper house is solid too and swings with the body.
-  scene::Solid(scene::Node(engine, "HouseCollider", &body.transform()), kDrive.houseColliderSize,
-               kDrive.houseColliderCenter);
+  scene::Solid(scene::Node(engine, "HouseCollider", &body.transform()), kHouseColliderSize, kHouseColliderCenter);
 
   GameObject& lBow = scene::Node(engine, "Boom", &body.transform(), v.boomPivot, Vec3(v.boomStart, 180.0f, 0.0f));
   BuildBoom(lBow.transform(), v.boomLength);
@@ -192,9 +157,7 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   rig.digging = hand.AddComponent<Digging>();
   rig.digging->Excavator = root;
 
-  // The gate comes first so it opens or shuts the arm before the arm steps.
-  auto& gate = root.AddComponent<ArmControlGate>();
-  auto& control = root.AddComponent<ExcavatorControl>();
+  auto [gate, control] = AddGatedArm<ExcavatorControl>(root, rig.shell.controller);
   control.body = body.transform();
   control.lBow = lBow.transform();
   control.arm = arm.transform();
@@ -209,9 +172,6 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   control.maxHand = v.maxHand;
   control.value = v.value;
   control.bodyvalue = v.bodyvalue;
-  control.SetEnabled(false);
-  gate.vehicle = rig.shell.controller;
-  gate.controls.emplace_back(&control);
 
   rig.body = body.transform();
   rig.lBow = lBow.transform();

@@ -146,7 +146,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   frame.pnGamePlay = pnGamePlay;
   gm.pnGamePlay = pnGamePlay;
   Button& pauseButton = ui::MakeButton(
-      pnGamePlay.transform(), "PauseButton", "Pause",
+      pnGamePlay.transform(), ButtonNames::kPause, "Pause",
       ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(80.0f, -50.0f), l.hudButtonSize),
       [gmRef] {
         if (gmRef) gmRef->btn_pause();
@@ -259,7 +259,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
       },
       false);
   dialogButton(
-      pauseWindow, 0, "PauseMainMenuButton", "Main Menu",
+      pauseWindow, 0, ButtonNames::kPauseMainMenu, "Main Menu",
       [gmRef] {
         if (gmRef) gmRef->btn_MainMenu();
       },
@@ -268,19 +268,19 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
 
   GameObject& completeWindow = dialog("pnLevelComplete", l.completeTitle, l.completeText);
   Button* next = dialogButton(
-      completeWindow, 2, "NextButton", "Next Mission",
+      completeWindow, 2, ButtonNames::kNext, "Next Mission",
       [gmRef] {
         if (gmRef) gmRef->btn_Next();
       },
       true);
   dialogButton(
-      completeWindow, 1, "CompleteReplayButton", "Replay",
+      completeWindow, 1, ButtonNames::kCompleteReplay, "Replay",
       [gmRef] {
         if (gmRef) gmRef->btn_Replay();
       },
       false);
   dialogButton(
-      completeWindow, 0, "CompleteMainMenuButton", "Main Menu",
+      completeWindow, 0, ButtonNames::kCompleteMainMenu, "Main Menu",
       [gmRef] {
         if (gmRef) gmRef->btn_MainMenu();
       },
@@ -296,7 +296,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
       },
       true);
   dialogButton(
-      failedWindow, 0, "FailedMainMenuButton", "Main Menu",
+      failedWindow, 0, ButtonNames::kFailedMainMenu, "Main Menu",
       [gmRef] {
         if (gmRef) gmRef->btn_MainMenu();
       },
@@ -321,7 +321,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   missionUI.missions = MissionBriefings();
   Ref<MissionUI> briefRef(missionUI);
   Button& closeBriefing =
-      ui::MakeButton(briefWindow.transform(), "CloseBriefingButton", l.briefingClose,
+      ui::MakeButton(briefWindow.transform(), ButtonNames::kCloseBriefing, l.briefingClose,
                      ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, 60.0f), l.dialogButtonSize), [briefRef] {
                        if (briefRef) briefRef->btnCloseBriefing();
                      });

@@ -9,7 +9,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
-#include "platform/render/MiniMap.h"
 #include "scenes/gameplay/ConstructionMap.h"
 #include "scenes/gameplay/MapLayout.h"
 #include "scenes/gameplay/RigParts.h"
@@ -35,10 +34,12 @@ struct Mission1Values {
 };
 const Mission1Values kValues;
 
-void Marker(GameObject& object, Vec4 color) {
-  auto& marker = object.AddComponent<MiniMapMarker>();
-  marker.color = color;
-  marker.clampToEdge = true;
+// The place's task, with the pose the vehicle is put at once parked.
+Parking& AddParkingTask(GameObject& place, const scene::Pose& parked) {
+  auto& task = place.AddComponent<Parking>();
+  task.Pos = parked.position;
+  task.Rot = parked.euler();
+  return task;
 }
 
 // The broken surface over the pit: cracked slabs with mud between, water seeping through.
@@ -108,7 +109,7 @@ GameObject& BuildParkingPlace(Transform& parent, std::string name, const Parking
   const float centreY = 0.5f * layout.bandHeight - v.highlightLift;
   scene::Trigger(place, Vec3(1.0f, layout.bandHeight / v.highlightThickness, depth / layout.footprint.y),
                  Vec3(0.0f, centreY / v.highlightThickness, mid / layout.footprint.y));
-  Marker(place, p.indicator);
+  scene::EdgeMarker(place, p.indicator);
   place.SetActive(false);
   return place;
 }
@@ -131,7 +132,7 @@ Mission1Objects BuildMission1Objects(Engine& engine, Transform& missionRoot) {
   scene::Trigger(dig, Vec3(m.pit1.size.x, m1.digVolumeAboveGround - bottom, m.pit1.size.y),
                  Vec3(0.0f, 0.5f * (m1.digVolumeAboveGround + bottom), 0.0f));
   BuildCover(dig.transform(), m.pit1.size);
-  Marker(dig, p.indicator);
+  scene::EdgeMarker(dig, p.indicator);
   o.digArea = dig;
 
   // The dump place: a glowing column; the heap grows from its foot.
@@ -141,23 +142,17 @@ Mission1Objects BuildMission1Objects(Engine& engine, Transform& missionRoot) {
   dump.tag = "GravelPlace";
   scene::Trigger(dump, Vec3(1.0f));
   scene::Part(dump.transform(), "Heap", PrimitiveMesh::Sphere, Vec3(0.0f, -0.5f, 0.0f), Vec3(m1.heapStartScale), p.mud);
-  Marker(dump, p.machineYellow);
+  scene::EdgeMarker(dump, p.machineYellow);
   dump.SetActive(false);
   o.gravelPlace = dump;
 
   GameObject& excavatorPlace = BuildParkingPlace(missionRoot, "ExcavatorParking", v.excavatorPlace, g);
-  auto& excavatorTask = excavatorPlace.AddComponent<Parking>();
-  excavatorTask.Pos = m1.excavatorParking.position;
-  excavatorTask.Rot = m1.excavatorParking.euler();
   o.excavatorParking = excavatorPlace;
-  o.excavatorParkingTask = excavatorTask;
+  o.excavatorParkingTask = AddParkingTask(excavatorPlace, m1.excavatorParking);
 
   GameObject& buldozerPlace = BuildParkingPlace(missionRoot, "BuldozerParking", v.buldozerPlace, g);
-  auto& buldozerTask = buldozerPlace.AddComponent<Parking>();
-  buldozerTask.Pos = m1.buldozerParking.position;
-  buldozerTask.Rot = m1.buldozerParking.euler();
   o.buldozerParking = buldozerPlace;
-  o.buldozerParkingTask = buldozerTask;
+  o.buldozerParkingTask = AddParkingTask(buldozerPlace, m1.buldozerParking);
 
   // Keeps the walking worker out of the open pit; boarding takes it away again
   // so the bulldozer can drive up to the pit.

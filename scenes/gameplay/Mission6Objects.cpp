@@ -4,7 +4,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/MiniMap.h"
 #include "scenes/gameplay/ConstructionMap.h"
 #include "scenes/gameplay/MapLayout.h"
 #include "scenes/gameplay/SceneKit.h"
@@ -61,9 +60,7 @@ Mission6Objects BuildMission6Objects(Engine& engine, Transform& missionRoot) {
     scene::Part(layer, "Lump", PrimitiveMesh::Sphere, Vec3(0.6f, top, -0.4f), Vec3(0.9f, 0.35f, 0.7f), soils[n]);
     scene::Part(layer, "Lump", PrimitiveMesh::Sphere, Vec3(-0.7f, top, 0.5f), Vec3(0.7f, 0.25f, 0.8f), soils[n]);
   }
-  auto& marker = holder.AddComponent<MiniMapMarker>();
-  marker.color = p.indicator;
-  marker.clampToEdge = true;
+  scene::EdgeMarker(holder, p.indicator);
 
   GameObject& dump =
       scene::Glow(missionRoot, "GravelPlace6", PrimitiveMesh::Box,
@@ -71,9 +68,7 @@ Mission6Objects BuildMission6Objects(Engine& engine, Transform& missionRoot) {
   dump.tag = "GravelPlace";
   scene::Trigger(dump, Vec3(1.0f));
   scene::Part(dump.transform(), "Heap", PrimitiveMesh::Sphere, m6.heapStartLocal, Vec3(1.0f), p.mud);
-  auto& dumpMarker = dump.AddComponent<MiniMapMarker>();
-  dumpMarker.color = p.machineYellow;
-  dumpMarker.clampToEdge = true;
+  scene::EdgeMarker(dump, p.machineYellow);
   o.gravelPlace = dump;
   return o;
 }

@@ -14,7 +14,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
-#include "platform/render/MiniMap.h"
 #include "platform/ui/Button.h"
 #include "scenes/gameplay/BulldozerRig.h"
 #include "scenes/gameplay/ConstructionMap.h"
@@ -52,9 +51,7 @@ GameObject& Indicator(Engine& engine, Transform& parent, std::string name, Vec3 
               p.indicator, p.indicatorGlow, Vec3(180.0f, 0.0f, 0.0f));
   scene::Glow(marker.transform(), "Ring", PrimitiveMesh::Cylinder, Vec3(0.0f, 0.03f, 0.0f), Vec3(3.0f, 0.02f, 3.0f),
               p.highlight, p.highlightGlow);
-  auto& dot = marker.AddComponent<MiniMapMarker>();
-  dot.color = p.indicator;
-  dot.clampToEdge = true;
+  scene::EdgeMarker(marker, p.indicator);
   marker.SetActive(false);
   return marker;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -32,6 +33,24 @@ class ArmControlGate : public Component {
  private:
   void Apply();
 };
+
+template <class Arm>
+struct GatedArm {
+  ArmControlGate& gate;
+  Arm& control;
+};
+
+// Puts an arm controller, switched off, on `root` behind a gate for `vehicle`.
+// The gate goes first so it opens or shuts the arm before the arm steps.
+template <class Arm>
+GatedArm<Arm> AddGatedArm(GameObject& root, const Ref<VehicleController>& vehicle) {
+  auto& gate = root.AddComponent<ArmControlGate>();
+  auto& control = root.AddComponent<Arm>();
+  control.SetEnabled(false);
+  gate.vehicle = vehicle;
+  gate.controls.emplace_back(&control);
+  return {gate, control};
+}
 
 // Keeps this object at its target's position (plus an offset) without taking
 // its heading: the worker's camera anchor, which must not turn with the worker.

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MiniMap.h"
 
 namespace ws::scene {
 
@@ -56,6 +57,13 @@ BoxCollider& Trigger(GameObject& object, Vec3 size, Vec3 center) {
   BoxCollider& box = Solid(object, size, center);
   box.isTrigger = true;
   return box;
+}
+
+MiniMapMarker& EdgeMarker(GameObject& object, Vec4 color) {
+  auto& marker = object.AddComponent<MiniMapMarker>();
+  marker.color = color;
+  marker.clampToEdge = true;
+  return marker;
 }
 
 }  // namespace ws::scene

@@ -9,6 +9,7 @@ namespace ws {
 
 class BoxCollider;
 class Engine;
+class MiniMapMarker;
 class Transform;
 
 // Building blocks shared by the map, the vehicle rigs and the mission objects.
@@ -86,6 +87,9 @@ GameObject& Rod(Transform& parent, std::string name, Vec3 position, float diamet
 BoxCollider& Solid(GameObject& object, Vec3 size, Vec3 center = Vec3(0.0f));
 // A trigger box collider on `object`.
 BoxCollider& Trigger(GameObject& object, Vec3 size, Vec3 center = Vec3(0.0f));
+// A mini-map dot on `object` that stays at the map's edge when its object is
+// off the map, so the player always sees which way to go.
+MiniMapMarker& EdgeMarker(GameObject& object, Vec4 color);
 
 }  // namespace scene
 }  // namespace ws

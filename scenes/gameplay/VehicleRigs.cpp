@@ -147,8 +147,7 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   GameObject& tip = scene::Node(engine, "JibTip", &jib.transform(), Vec3(0.0f, 0.0f, -v.jibLength));
   GameObject& magnet = Magnet(engine, tip.transform(), v.chainLength, v.magnetTriggerSize);
 
-  auto& gate = rig.shell.root->AddComponent<ArmControlGate>();
-  auto& control = rig.shell.root->AddComponent<ExcavatorControl>();
+  auto [gate, control] = AddGatedArm<ExcavatorControl>(*rig.shell.root, rig.shell.controller);
   control.body = b;
   control.lBow = boom.transform();
   control.arm = jib.transform();
@@ -161,9 +160,6 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   control.maxArm = v.maxArm;
   control.value = v.value;
   control.bodyvalue = v.bodyvalue;
-  control.SetEnabled(false);
-  gate.vehicle = rig.shell.controller;
-  gate.controls.emplace_back(&control);
   rig.body = b;
   rig.lBow = boom.transform();
   rig.arm = jib.transform();

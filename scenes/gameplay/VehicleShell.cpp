@@ -25,6 +25,24 @@ float WheelMountHeight(const VehicleTuning& tuning, int wheelCount, float rootHe
   return tuning.wheelRadius + tuning.suspensionRestLength - sag - rootHeight;
 }
 
+VehicleBlueprint TrackedBlueprint(std::string name, std::string tag, int tagDepth, const scene::Pose& pose,
+                                  float rootHeight, const TrackedDrive& drive) {
+  VehicleBlueprint s;
+  s.name = std::move(name);
+  s.tag = std::move(tag);
+  s.tagDepth = tagDepth;
+  s.pose = pose;
+  s.rootHeight = rootHeight;
+  s.tuning = drive.tuning;
+  s.halfTrack = drive.halfTrack;
+  s.axleZ = {drive.axleZ, -drive.axleZ};
+  s.wheelModels = false;
+  s.hullSize = drive.hullSize;
+  s.hullCenter = drive.hullCenter;
+  s.view = drive.view;
+  return s;
+}
+
 GameObject& MakeFollowCamera(Engine& engine, std::string name, Transform& target, const FollowView& view) {
   GameObject& cam = engine.CreateObject(std::move(name));
   auto& camera = cam.AddComponent<Camera>();

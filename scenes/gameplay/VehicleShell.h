@@ -55,6 +55,21 @@ struct VehicleShell {
   std::vector<Ref<Transform>> wheels;
 };
 
+// How a tracked machine drives: its tracks ride on hidden wheels, one pair at
+// each end of the track frames.
+struct TrackedDrive {
+  VehicleTuning tuning;
+  float halfTrack = 0.0f;
+  float axleZ = 0.0f;  // front at +axleZ, rear at -axleZ
+  Vec3 hullSize{0.0f};
+  Vec3 hullCenter{0.0f};
+  FollowView view;
+};
+
+// The blueprint of a tracked machine: no wheel models, the tracks are its looks.
+VehicleBlueprint TrackedBlueprint(std::string name, std::string tag, int tagDepth, const scene::Pose& pose,
+                                  float rootHeight, const TrackedDrive& drive);
+
 // Mount height of the wheels in the root frame that leaves the root `rootHeight`
 // above the ground once the suspension has settled under the vehicle's weight.
 float WheelMountHeight(const VehicleTuning& tuning, int wheelCount, float rootHeight);

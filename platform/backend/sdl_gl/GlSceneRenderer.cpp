@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <tuple>
 
 #include "platform/core/Engine.h"
@@ -17,16 +18,20 @@
 namespace ws::gl {
 namespace {
 
-// Flat shading: the face normal comes from how the world position changes
-// across the pixels of the triangle, so corners are shared between faces and
-// any scale or mirroring of the object is taken into account for free.
-const char* kMeshVs = R"(#version 330 core
+// The vertex and instance inputs of both instanced passes, in the slots the
+// instance buffer is bound to.
+constexpr const char* kInstancedVsHead = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
+)";
+
+// Flat shading: the face normal comes from how the world position changes
+// across the pixels of the triangle, so corners are shared between faces and
+// any scale or mirroring of the object is taken into account for free.
+const std::string kMeshVs = std::string(kInstancedVsHead) + R"(layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec3 iEmission;
 uniform mat4 uViewProj;
 out vec3 vWorld;
@@ -108,13 +113,7 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-uniform mat4 uViewProj;
+const std::string kShadowVs = std::string(kInstancedVsHead) + R"(uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
 )";
 
@@ -175,9 +174,9 @@ void SetMat4(const Program& p, const char* name, const Mat4& m) {
 }  // namespace
 
 bool SceneRenderer::Init(std::string* error) {
-  meshProgram_ = BuildProgram("mesh", kMeshVs, kMeshFs, error);
+  meshProgram_ = BuildProgram("mesh", kMeshVs.c_str(), kMeshFs, error);
   if (!meshProgram_) return false;
-  shadowProgram_ = BuildProgram("shadow", kShadowVs, kShadowFs, error);
+  shadowProgram_ = BuildProgram("shadow", kShadowVs.c_str(), kShadowFs, error);
   if (!shadowProgram_) return false;
   skyProgram_ = BuildProgram("sky", kSkyVs, kSkyFs, error);
   if (!skyProgram_) return false;
