@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "ads/TarvexSdk.h"
@@ -74,8 +74,8 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
   // A picture needs something drawn: without a window it is taken offscreen.
   const bool wantWindow = !options.headless || options.screenshot.has_value();
   if (options.headless && options.screenshot) backendOptions.offscreen = true;
-  std::unique_ptr<Backend> backend = Backend::Create(wantWindow ? BackendKind::Window : BackendKind::Headless,
-                                                     engine, backendOptions, &whyNot);
+  std::unique_ptr<Backend> backend =
+      Backend::Create(wantWindow ? BackendKind::Window : BackendKind::Headless, engine, backendOptions, &whyNot);
   const bool window = backend->kind() == BackendKind::Window;
   if (wantWindow && !window) engine.log().Write("worksite: no window (" + whyNot + "); running headless");
   // Offscreen pictures of a headless run open no browser and play no sound.

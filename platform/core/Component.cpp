@@ -24,9 +24,7 @@ void Component::SetEnabled(bool on) {
     OnDisable();
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy(); }
 
 RoutineId Component::StartCoroutine(Routine routine) {
   // As in any engine: an inactive object cannot run routines.

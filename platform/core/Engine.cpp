@@ -21,8 +21,9 @@ Engine::~Engine() {
 
 void Engine::InsertSubsystem(std::unique_ptr<EngineSubsystem> s) {
   const int p = s->priority();
-  auto it = std::upper_bound(subsystems_.begin(), subsystems_.end(), p,
-                             [](int value, const std::unique_ptr<EngineSubsystem>& e) { return value < e->priority(); });
+  auto it =
+      std::upper_bound(subsystems_.begin(), subsystems_.end(), p,
+                       [](int value, const std::unique_ptr<EngineSubsystem>& e) { return value < e->priority(); });
   subsystems_.insert(it, std::move(s));
 }
 
@@ -72,9 +73,7 @@ void Engine::Destroy(GameObject& object) {
   pendingDestroy_.emplace_back(&object);
 }
 
-void Engine::Destroy(Component& component) {
-  pendingComponentDestroy_.emplace_back(&component);
-}
+void Engine::Destroy(Component& component) { pendingComponentDestroy_.emplace_back(&component); }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
   GameObject& root = object.transform().root().gameObject();
@@ -258,7 +257,8 @@ void Engine::DestroyComponentNow(Component& c) {
 
 void Engine::DestroyNow(GameObject& object) {
   // Children first, so a parent's OnDestroy still finds its own state intact.
-  while (object.transform().childCount() > 0) DestroyNow(object.transform().GetChild(object.transform().childCount() - 1)->gameObject());
+  while (object.transform().childCount() > 0)
+    DestroyNow(object.transform().GetChild(object.transform().childCount() - 1)->gameObject());
   for (size_t i = object.components_.size(); i-- > 0;) DestroyComponentNow(*object.components_[i]);
   object.transform().DetachFromParent();
   std::unique_ptr<GameObject> owned = TakeFromScene(object);
@@ -311,8 +311,8 @@ void Engine::ProcessSceneLoad() {
   if (!sceneManager_.pending_) return;
   const SceneEntry* entry = sceneManager_.pendingIndex_ ? sceneManager_.Get(*sceneManager_.pendingIndex_)
                                                         : sceneManager_.Get(*sceneManager_.pending_);
-  const std::string requested = sceneManager_.pendingIndex_ ? std::to_string(*sceneManager_.pendingIndex_)
-                                                            : *sceneManager_.pending_;
+  const std::string requested =
+      sceneManager_.pendingIndex_ ? std::to_string(*sceneManager_.pendingIndex_) : *sceneManager_.pending_;
   sceneManager_.pending_.reset();
   sceneManager_.pendingIndex_.reset();
   if (!entry) {

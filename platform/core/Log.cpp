@@ -15,13 +15,10 @@ void Log::ClearSinks() { sinks_.clear(); }
 bool Log::Contains(std::string_view line) const { return IndexOf(line) >= 0; }
 
 bool Log::ContainsPrefix(std::string_view prefix) const {
-  return std::any_of(lines_.begin(), lines_.end(),
-                     [&](const std::string& l) { return l.starts_with(prefix); });
+  return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.starts_with(prefix); });
 }
 
-int Log::Count(std::string_view line) const {
-  return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
-}
+int Log::Count(std::string_view line) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), line)); }
 
 int Log::IndexOf(std::string_view line, int from) const {
   for (int i = std::max(from, 0); i < static_cast<int>(lines_.size()); ++i)

@@ -103,9 +103,7 @@ void Transform::SetLocalRotation(Quat q) {
   MarkDirty();
 }
 
-Vec3 Transform::localEulerAngles() const {
-  return eulerFromSet_ ? localEuler_ : EulerFromQuat(localRotation_);
-}
+Vec3 Transform::localEulerAngles() const { return eulerFromSet_ ? localEuler_ : EulerFromQuat(localRotation_); }
 
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
   localEuler_ = NormalizeEuler(degrees);
@@ -157,9 +155,7 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
   SetRotation(q);
 }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 const Mat4& Transform::localToWorldMatrix() const {
   if (worldDirty_) {
@@ -175,9 +171,7 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
 
-Vec3 Transform::InverseTransformPoint(Vec3 p) const {
-  return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
-}
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
 
 void Transform::MarkDirty() {
   worldDirty_ = true;

@@ -23,8 +23,9 @@ TEST_F(TransformTest, EulerAnglesReadBackExactlyAsSet) {
     Vec3 read;
   };
   const Case cases[] = {
-      {{30, 0, 0}, {30, 0, 0}},       {{-10, 0, 0}, {350, 0, 0}},       {{370, 720, -360}, {10, 0, 0}},
-      {{-0.001f, 1.83f, 0}, {359.999f, 1.83f, 0}}, {{180, 90, 45}, {180, 90, 45}},
+      {{30, 0, 0}, {30, 0, 0}},       {{-10, 0, 0}, {350, 0, 0}},
+      {{370, 720, -360}, {10, 0, 0}}, {{-0.001f, 1.83f, 0}, {359.999f, 1.83f, 0}},
+      {{180, 90, 45}, {180, 90, 45}},
   };
   for (const Case& c : cases) {
     boom.transform().SetLocalEulerAngles(c.set);
