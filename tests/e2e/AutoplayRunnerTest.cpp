@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "GameStoreFixture.h"
 #include "TempDir.h"
 #include "ads/TarvexSdk.h"
 #include "autoplay/AutoplayRunner.h"
@@ -46,28 +47,8 @@ TEST(AutoplayListTest, RefusesListsItCannotPlay) {
   EXPECT_EQ(why("ALL"), "'ALL' is not a mission number (give e.g. 1,6 or all)");
 }
 
-class AutoplayRunnerTest : public ::testing::Test {
+class AutoplayRunnerTest : public ::testing::Test, protected test::GameStoreFixture {
  protected:
-  AutoplayRunnerTest() {
-    engine.log().SetCapture(true);
-    store = KeyValueStore::Open(dir / kStoreFileName, engine.log());
-    GameManager::ResetInstance();
-    TarvexSdk::ResetInstance();
-    DontDestroyOnLoad::ResetCreated();
-    Preferences::Attach(store.get());
-    Preferences::ResetInstance();
-    ProgressStore::Of(engine).Use(store.get());
-    engine.application().SetHeadless(true);
-  }
-  ~AutoplayRunnerTest() override {
-    ProgressStore::Of(engine).Use(nullptr);
-    Preferences::Attach(nullptr);
-    Preferences::ResetInstance();
-    GameManager::ResetInstance();
-    TarvexSdk::ResetInstance();
-    DontDestroyOnLoad::ResetCreated();
-  }
-
   int Play(std::vector<int> missions, double missionLimit = 60.0) {
     AutoplayOptions o;
     o.missions = std::move(missions);
@@ -94,9 +75,6 @@ class AutoplayRunnerTest : public ::testing::Test {
     };
   }
 
-  test::TempDir dir;
-  Engine engine;
-  std::unique_ptr<KeyValueStore> store;
   std::map<int, BotFactory> bots;
   std::string output;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "GameStoreFixture.h"
 #include "TempDir.h"
 #include "ads/TarvexSdk.h"
 #include "autoplay/AutoplayRunner.h"
@@ -25,32 +26,15 @@ namespace {
 // takes a few minutes; the autoplay must do it well inside that.
 constexpr double kMissionBound = 400.0;
 
-class AutoplayTest : public ::testing::Test {
+class AutoplayTest : public ::testing::Test, protected test::GameStoreFixture {
  protected:
   AutoplayTest() {
-    engine.log().SetCapture(true);
-    store = KeyValueStore::Open(dir / kStoreFileName, engine.log());
-    GameManager::ResetInstance();
-    TarvexSdk::ResetInstance();
-    DontDestroyOnLoad::ResetCreated();
-    Preferences::Attach(store.get());
-    Preferences::ResetInstance();
-    ProgressStore::Of(engine).Use(store.get());
-    engine.application().SetHeadless(true);
     // WS_AUTOPLAY_LOG=1 shows the developer log with game and frame times, to see what a bot did.
     if (std::getenv("WS_AUTOPLAY_LOG"))
       engine.log().AddSink([this](std::string_view line) {
         std::fprintf(stderr, "[%7.2f %7.2f] %.*s\n", engine.time().time, engine.time().unscaledTime,
                      static_cast<int>(line.size()), line.data());
       });
-  }
-  ~AutoplayTest() override {
-    ProgressStore::Of(engine).Use(nullptr);
-    Preferences::Attach(nullptr);
-    Preferences::ResetInstance();
-    GameManager::ResetInstance();
-    TarvexSdk::ResetInstance();
-    DontDestroyOnLoad::ResetCreated();
   }
 
   int Play(AutoplayOptions options) {
@@ -80,9 +64,6 @@ class AutoplayTest : public ::testing::Test {
   }
   int Stored(const char* key, int otherwise = -1) const { return store->GetInt(key, otherwise); }
 
-  test::TempDir dir;
-  Engine engine;
-  std::unique_ptr<KeyValueStore> store;
   std::string output;
   double wallSeconds = 0.0;
 };

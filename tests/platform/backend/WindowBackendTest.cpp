@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "ScopedEnv.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceInput.h"
@@ -21,29 +22,9 @@
 namespace ws::test {
 namespace {
 
+using test::ScopedEnv;
+
 constexpr double kFrame = 1.0 / 60.0;
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class RecordingDevice : public DeviceInput {
  public:
