@@ -17,6 +17,14 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWS_SANITIZE="$s
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
+if [ "$sanitize" = ON ]; then
+  # LeakSanitizer's exit check stops every thread with a ptrace tracer; llvmpipe's
+  # rasteriser threads and Mesa's shader-cache thread tearing down at that moment
+  # crashed the tracer now and then on a busy 2-core machine. Here the software
+  # renderer rasterises on the calling thread and keeps no cache thread, so the
+  # check is deterministic and still covers all of our own code.
+  export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
 ctest --output-on-failure --timeout 600 -j"$jobs"
