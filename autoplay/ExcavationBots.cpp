@@ -9,6 +9,7 @@
 #include "autoplay/MissionBots.h"
 #include "autoplay/SceneQuery.h"
 #include "autoplay/Skills.h"
+#include "game/common/ControlAxes.h"
 #include "game/excavation/BuldozerHandMechanim.h"
 #include "game/excavation/Digging.h"
 #include "game/excavation/ExcavatorControl.h"

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "autoplay/SceneQuery.h"
+#include "game/common/ControlAxes.h"
+#include "game/common/WorkerDriver.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/VehicleController.h"
@@ -352,9 +354,9 @@ TaskResult WalkTo::Step(BotContext& ctx) {
   float yaw = 0.0f;
   if (goal_.frameYaw) {
     yaw = goal_.frameYaw(ctx);
-  } else if (const auto* character = walker->GetComponent<WalkingCharacter>()) {
-    // The character reads the axes in its view's yaw frame, or the world's.
-    if (const Transform* view = character->viewReference.get()) yaw = YawOf(view->forward());
+  } else if (const auto* driver = walker->GetComponent<WorkerDriver>()) {
+    // The driver reads the axes in its view's yaw frame, or the world's.
+    if (const Transform* view = driver->viewReference.get()) yaw = YawOf(view->forward());
   }
   const float r = glm::radians(yaw);
   const Vec3 forward(std::sin(r), 0.0f, std::cos(r));

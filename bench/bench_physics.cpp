@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -78,6 +77,7 @@ struct LayerWorld {
       auto& vc = root.AddComponent<VehicleController>();
       vc.tuning = Layout::Tuning();
       vc.SetDriverControl(true);
+      vc.command = {.throttle = Layout::kThrottle, .steering = Layout::kSteering};
       GameObject& model = engine.CreateObject("Model", &root.transform());
       GameObject& chassis = engine.CreateObject("Chassis", &model.transform());
       chassis.tag = "Van";
@@ -94,7 +94,7 @@ struct LayerWorld {
     }
     GameObject& worker = engine.CreateObject("Worker");
     worker.transform().SetPosition(Vec3(0, 0, 0));
-    worker.AddComponent<WalkingCharacter>();
+    worker.AddComponent<WalkingCharacter>().walkDirection = Vec3(0.5f, 0.0f, 1.0f);
     GameObject& body = engine.CreateObject("WorkerBody", &worker.transform());
     body.tag = "Player";
     body.transform().SetLocalPosition(Vec3(0, 0.9f, 0));
@@ -102,11 +102,6 @@ struct LayerWorld {
     capsule.radius = 0.3f;
     capsule.height = 1.8f;
 
-    auto& in = TouchControls::Of(engine).scripted();
-    in.SetAxis(DriveAxis::kThrottle, Layout::kThrottle);
-    in.SetAxis(DriveAxis::kSteering, Layout::kSteering);
-    in.SetAxis(WalkAxis::kX, 0.5f);
-    in.SetAxis(WalkAxis::kY, 1.0f);
     engine.RunFor(2.0, kDt);  // settle and get going
     world = &PhysicsWorld::Of(engine);
   }

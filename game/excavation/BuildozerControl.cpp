@@ -1,7 +1,8 @@
 #include "game/excavation/BuildozerControl.h"
 
-#include "game/excavation/SceneLinks.h"
-#include "platform/input/TouchControls.h"
+#include "game/common/ControlAxes.h"
+#include "game/common/Driving.h"
+#include "game/common/SceneLinks.h"
 
 namespace ws {
 
@@ -9,10 +10,10 @@ void BuildozerControl::FixedUpdate() {
   // An empty projector or point is a scene choice, not a fault: nothing to report.
   if (projector && pos) projector->SetPosition(pos->position());
 
-  const TouchControls& input = TouchControls::Of(engine());
-  StatePiston = excavation::AxisCommand(input.GetAxis("ExcvatorArm"));
-  StateHand = excavation::AxisCommand(input.GetAxis("ExcvatorHand"));
-  StatePistonMov = excavation::AxisCommand(input.GetAxis("ExcvatorForeArm"));
+  // The axes are shared by every arm: they count only while this machine is driven.
+  StatePiston = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kArm));
+  StateHand = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kHand));
+  StatePistonMov = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kForeArm));
 
   StepHinge();
   StepHand();
@@ -24,7 +25,7 @@ Transform* BuildozerControl::Joint(const Ref<Transform>& joint, Link link) {
   // Once per link: this runs every physics step.
   if (!t && !(reported_ & link)) {
     reported_ |= link;
-    excavation::ReportMissing(*this, link == kPiston ? "Piston" : link == kHand ? "hand" : "PistonChild");
+    links::ReportMissing(*this, link == kPiston ? "Piston" : link == kHand ? "hand" : "PistonChild");
   }
   return t;
 }
@@ -45,7 +46,7 @@ void BuildozerControl::StepHand() {
   if (StateHand != 1 && StateHand != -1) return;
   Transform* t = Joint(hand, kHand);
   if (!t) return;
-  angle = excavation::FoldAngle(t->localEulerAngles().x);
+  angle = driving::FoldAngle(t->localEulerAngles().x);
   if (StateHand == 1 && angle < maxHand)
     t->SetLocalEulerAngles(t->localEulerAngles() + value);
   else if (StateHand == -1 && angle > minHand)

@@ -11,7 +11,8 @@
 namespace ws {
 
 // The bulldozer's arm: a hinge, the hand and a sliding piston, worked from the
-// touch axes every physics step; also keeps the projector at its point.
+// touch axes every physics step while its vehicle (the controller on this
+// object) is driven; also keeps the projector at its point.
 class BuildozerControl : public Component {
  public:
   Ref<Transform> Piston;

@@ -1,6 +1,6 @@
 #include "game/excavation/BuldozerWorker.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/flow/GameManager.h"
 
 namespace ws {
@@ -13,19 +13,19 @@ void BuldozerWorker::work() {
   if (anim)
     anim->SetTrigger("HitHammer");
   else
-    excavation::ReportMissing(*this, "Animator");
+    links::ReportMissing(*this, "Animator");
   // Each press runs its own routine; the mission controller ignores the second completion.
-  if (StartCoroutine(Work()) == 0) excavation::Report(*this, "inactive, the work routine did not start");
+  if (StartCoroutine(Work()) == 0) links::Report(*this, "inactive, the work routine did not start");
 }
 
 Routine BuldozerWorker::Work() {
   co_await Wait(kWaterOffAfter);
-  excavation::SetActiveLink(*this, Water, "Water", false);
+  links::SetActiveLink(*this, Water, "Water", false);
   co_await Wait(kCompleteAfterWater);
   if (GameManager* manager = GameManager::Instance())
     manager->LevelComplete();
   else
-    excavation::ReportMissing(*this, "GameManager");
+    links::ReportMissing(*this, "GameManager");
 }
 
 }  // namespace ws

@@ -1,6 +1,6 @@
 #include "game/excavation/Digging.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Preferences.h"
 #include "platform/physics/Collider.h"
@@ -45,34 +45,34 @@ bool Digging::InvokeByName(std::string_view name) {
 }
 
 void Digging::PlayDust() {
-  if (Transform* dust = excavation::ChildOrReport(*this, transform(), kDustChild, "bucket child 1 (dust)"))
+  if (Transform* dust = links::ChildOrReport(*this, transform(), kDustChild, "bucket child 1 (dust)"))
     dust->gameObject().SetActive(true);
   // Every run schedules its own stop, so the first stop puts out a later run too.
   Invoke("StopDust", kDustSeconds);
 }
 
 void Digging::StopDust() {
-  if (Transform* dust = excavation::ChildOrReport(*this, transform(), kDustChild, "bucket child 1 (dust)"))
+  if (Transform* dust = links::ChildOrReport(*this, transform(), kDustChild, "bucket child 1 (dust)"))
     dust->gameObject().SetActive(false);
 }
 
 void Digging::TakeLoad() {
-  if (Transform* load = excavation::ChildOrReport(*this, transform(), kLoadChild, "bucket child 0 (load)"))
+  if (Transform* load = links::ChildOrReport(*this, transform(), kLoadChild, "bucket child 0 (load)"))
     load->gameObject().SetActive(true);
   Invoke("PlayDust", kDustDelay);
   Ref<Digging> self(this);
   Tweener::Of(engine()).RotateLocal(transform(), Vec3(kLoadedAngle, 0.0f, 0.0f), 1.0f, [self] {
-    if (self) excavation::ShowInstruction(*self, self->RuntimeInstr, "Unload the mud on highlighted place", 5);
+    if (self) links::ShowInstruction(*self, self->RuntimeInstr, "Unload the mud on highlighted place", 5);
   });
 }
 
 Transform* Digging::DropLoad(const Ref<GameObject>& volume) {
-  if (Transform* load = excavation::ChildOrReport(*this, transform(), kLoadChild, "bucket child 0 (load)"))
+  if (Transform* load = links::ChildOrReport(*this, transform(), kLoadChild, "bucket child 0 (load)"))
     load->gameObject().SetActive(false);
   PlayDust();
   Transform* heap =
-      volume ? excavation::ChildOrReport(*this, volume->transform(), kHeapChild, "heap of the dump place") : nullptr;
-  if (!volume) excavation::ReportMissing(*this, "dump place");
+      volume ? links::ChildOrReport(*this, volume->transform(), kHeapChild, "heap of the dump place") : nullptr;
+  if (!volume) links::ReportMissing(*this, "dump place");
   return heap;
 }
 
@@ -80,14 +80,14 @@ void Digging::DigMission1(GameObject& volume) {
   TakeLoad();
   count = true;
   Destroy(volume);
-  excavation::SetActiveLink(*this, GravelPlace, "GravelPlace", true);
+  links::SetActiveLink(*this, GravelPlace, "GravelPlace", true);
 }
 
 void Digging::DumpMission1(GameObject& volume) {
   if (auto* highlight = volume.GetComponent<MeshRenderer>())
     highlight->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "renderer of " + volume.name);
+    links::ReportMissing(*this, "renderer of " + volume.name);
   Ref<Digging> self(this);
   Ref<GameObject> place(volume);
   Tweener::Of(engine()).RotateLocal(transform(), Vec3(kTipAngleMission1, 0.0f, 0.0f), 1.0f, [self, place] {
@@ -109,8 +109,8 @@ void Digging::TippedMission1(const Ref<GameObject>& volume) {
 }
 
 void Digging::HeapGrownMission1() {
-  excavation::SetActiveLink(*this, Parking, "Parking", true);
-  excavation::ShowInstruction(*this, RuntimeInstr, "Park the excavator on highlighted place", 5);
+  links::SetActiveLink(*this, Parking, "Parking", true);
+  links::ShowInstruction(*this, RuntimeInstr, "Park the excavator on highlighted place", 5);
 }
 
 void Digging::DigMission6(GameObject& volume) {
@@ -126,7 +126,7 @@ void Digging::DumpMission6(GameObject& volume) {
   if (body)
     body->SetConstraints(RigidbodyConstraints::FreezeAll);
   else
-    excavation::ReportMissing(*this, "Excavator (Rigidbody)");
+    links::ReportMissing(*this, "Excavator (Rigidbody)");
   isPicked = false;
   Ref<Digging> self(this);
   Ref<GameObject> place(volume);
@@ -155,7 +155,7 @@ void Digging::HeapRaisedMission6() {
     if (GameManager* manager = GameManager::Instance())
       manager->LevelComplete();
     else
-      excavation::ReportMissing(*this, "GameManager");
+      links::ReportMissing(*this, "GameManager");
     return;
   }
   BringUpNextLayer();
@@ -165,12 +165,11 @@ void Digging::HeapRaisedMission6() {
 void Digging::BringUpNextLayer() {
   GameObject* dug = gravel.get();
   if (!dug) {
-    excavation::ReportMissing(*this, "dug layer");
+    links::ReportMissing(*this, "dug layer");
     return;
   }
   Transform* holder = dug->transform().parent();
-  Transform* next =
-      excavation::ChildOrReport(*this, dug->transform(), kNextLayerChild, "next layer under " + dug->name);
+  Transform* next = links::ChildOrReport(*this, dug->transform(), kNextLayerChild, "next layer under " + dug->name);
   if (next) {
     next->SetParent(holder, true);
     if (holder) {
@@ -178,7 +177,7 @@ void Digging::BringUpNextLayer() {
       next->SetLocalPosition(Vec3(0.0f));
       holder->gameObject().tag = "DigArea";
     } else {
-      excavation::ReportMissing(*this, "holder of " + dug->name);
+      links::ReportMissing(*this, "holder of " + dug->name);
     }
   }
   Destroy(*dug);
@@ -188,7 +187,7 @@ void Digging::ReleaseExcavator() {
   if (Rigidbody* body = Excavator ? Excavator->GetComponent<Rigidbody>() : nullptr)
     body->SetConstraints(RigidbodyConstraints::None);
   else
-    excavation::ReportMissing(*this, "Excavator (Rigidbody)");
+    links::ReportMissing(*this, "Excavator (Rigidbody)");
 }
 
 }  // namespace ws

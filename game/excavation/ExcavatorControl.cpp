@@ -1,18 +1,19 @@
 #include "game/excavation/ExcavatorControl.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/ControlAxes.h"
+#include "game/common/Driving.h"
+#include "game/common/SceneLinks.h"
 #include "platform/core/GameObject.h"
-#include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
 
 namespace ws {
 
 void ExcavatorControl::FixedUpdate() {
-  const TouchControls& input = TouchControls::Of(engine());
-  StateBody = excavation::AxisCommand(input.GetAxis("ExcvatorBody"));
-  StateLBow = excavation::AxisCommand(input.GetAxis("ExcvatorArm"));
-  StateArm = excavation::AxisCommand(input.GetAxis("ExcvatorForeArm"));
-  StateHand = excavation::AxisCommand(input.GetAxis("ExcvatorHand"));
+  // The axes are shared by every arm: they count only while this machine is driven.
+  StateBody = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kBody));
+  StateLBow = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kArm));
+  StateArm = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kForeArm));
+  StateHand = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kHand));
 
   StepJoint(body, kBody, StateBody, 1, minBody, maxBody, bodyvalue);
   StepJoint(lBow, kLBow, StateLBow, 0, minLBow, maxLBow, value);
@@ -27,13 +28,13 @@ void ExcavatorControl::StepJoint(const Ref<Transform>& joint, Link link, int com
     // Once per link: this runs every physics step.
     if (!(reported_ & link)) {
       reported_ |= link;
-      excavation::ReportMissing(*this, link == kBody ? "body" : link == kLBow ? "lBow" : "arm");
+      links::ReportMissing(*this, link == kBody ? "body" : link == kLBow ? "lBow" : "arm");
     }
     return;
   }
   // Limits are tested on the angle before the move and never clamped, so a joint
   // may pass a limit by one increment and is then only allowed back.
-  angle = excavation::FoldAngle(t->localEulerAngles()[axis]);
+  angle = driving::FoldAngle(t->localEulerAngles()[axis]);
   if (command == 1 && angle < max)
     t->SetLocalEulerAngles(t->localEulerAngles() + step);
   else if (command == -1 && angle > min)

@@ -11,7 +11,8 @@
 namespace ws {
 
 // The excavator's arm: swing, boom and stick turned from the touch axes every
-// physics step. The bucket is worked by Digging, not by the player.
+// physics step while its vehicle (the controller on this object) is driven.
+// The bucket is worked by Digging, not by the player.
 class ExcavatorControl : public Component {
  public:
   Ref<Transform> body;

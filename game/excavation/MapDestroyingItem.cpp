@@ -1,6 +1,6 @@
 #include "game/excavation/MapDestroyingItem.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MiniMap.h"
 
@@ -11,7 +11,7 @@ void MapDestroyingItem::OnTriggerEnter(Collider& other) {
   if (auto* marker = gameObject().GetComponent<MiniMapMarker>())
     marker->RemoveMarkerNow();
   else
-    excavation::ReportMissing(*this, "MiniMapMarker");
+    links::ReportMissing(*this, "MiniMapMarker");
   StartCoroutine(DestroyLater());
 }
 

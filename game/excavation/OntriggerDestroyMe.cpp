@@ -1,6 +1,6 @@
 #include "game/excavation/OntriggerDestroyMe.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/flow/Preferences.h"
 #include "platform/physics/Collider.h"
 
@@ -11,7 +11,7 @@ void OntriggerDestroyMe::OnTriggerEnter(Collider& other) {
   // the instruction.
   if (gameObject().destroyRequested()) return;
   if (Preferences::Instance().Level() != 2 || !other.gameObject().CompareTag("Excavator")) return;
-  excavation::ShowInstruction(*this, RuntimeInstr, "Pick the Pipe and place it on it's place", 4);
+  links::ShowInstruction(*this, RuntimeInstr, "Pick the Pipe and place it on it's place", 4);
   Destroy(gameObject());
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/flow/Preferences.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -48,16 +48,16 @@ void Parking::Park(Collider& vehicleCollider, int depth) {
   if (auto* highlight = gameObject().GetComponent<MeshRenderer>())
     highlight->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "MeshRenderer");
+    links::ReportMissing(*this, "MeshRenderer");
   if (auto* box = gameObject().GetComponent<BoxCollider>())
     box->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "BoxCollider");
+    links::ReportMissing(*this, "BoxCollider");
 
   Transform* root = &vehicleCollider.transform();
   for (int i = 0; i < depth && root; ++i) root = root->parent();
   if (!root) {
-    excavation::ReportMissing(
+    links::ReportMissing(
         *this, "vehicle root " + std::to_string(depth) + " levels above " + vehicleCollider.gameObject().name);
     return;
   }
@@ -65,31 +65,31 @@ void Parking::Park(Collider& vehicleCollider, int depth) {
   if (auto* drive = vehicle.GetComponent<VehicleController>())
     drive->SetDriverControl(false);
   else
-    excavation::ReportMissing(*this, "VehicleController of " + vehicle.name);
+    links::ReportMissing(*this, "VehicleController of " + vehicle.name);
   if (auto* body = vehicle.GetComponent<Rigidbody>())
     body->SetConstraints(RigidbodyConstraints::FreezeAll);
   else
-    excavation::ReportMissing(*this, "Rigidbody of " + vehicle.name);
+    links::ReportMissing(*this, "Rigidbody of " + vehicle.name);
   root->SetLocalPosition(Pos);
   root->SetLocalEulerAngles(Rot);
 }
 
 void Parking::ExcavNextTask() {
-  excavation::SetActiveLink(*this, ExcavCam, "ExcavCam", false);
-  excavation::SetActiveLink(*this, ExcCtrl, "ExcCtrl", false);
-  excavation::SetActiveLink(*this, VehicleCtrl, "VehicleCtrl", false);
-  excavation::SetActiveLink(*this, WorkerCtrl, "WorkerCtrl", true);
-  excavation::SetActiveLink(*this, WorkerCam, "WorkerCam", true);
+  links::SetActiveLink(*this, ExcavCam, "ExcavCam", false);
+  links::SetActiveLink(*this, ExcCtrl, "ExcCtrl", false);
+  links::SetActiveLink(*this, VehicleCtrl, "VehicleCtrl", false);
+  links::SetActiveLink(*this, WorkerCtrl, "WorkerCtrl", true);
+  links::SetActiveLink(*this, WorkerCam, "WorkerCam", true);
   if (Preferences::Instance().Level() == 1)
-    excavation::SetActiveLink(*this, PlayerSurvivalCollid, "PlayerSurvivalCollid", true);
-  excavation::SetActiveLink(*this, Worker, "Worker", true);
-  excavation::SetActiveLink(*this, WorkerIndicator, "WorkerIndicator", true);
-  excavation::ShowInstruction(*this, RuntimeInstr, "Go near the buldozer hand and stand in it's hand", 6);
+    links::SetActiveLink(*this, PlayerSurvivalCollid, "PlayerSurvivalCollid", true);
+  links::SetActiveLink(*this, Worker, "Worker", true);
+  links::SetActiveLink(*this, WorkerIndicator, "WorkerIndicator", true);
+  links::ShowInstruction(*this, RuntimeInstr, "Go near the buldozer hand and stand in it's hand", 6);
 }
 
 void Parking::BulNextTask() {
-  excavation::SetActiveLink(*this, BuldCam, "BuldCam", false);
-  excavation::SetActiveLink(*this, AnimCam, "AnimCam", true);
+  links::SetActiveLink(*this, BuldCam, "BuldCam", false);
+  links::SetActiveLink(*this, AnimCam, "AnimCam", true);
   const int level = Preferences::Instance().Level();
   if (level == 1) LowerPiston(kPistonDownMission1, kHandDownMission1);
   if (level == 2) {
@@ -109,7 +109,7 @@ void Parking::BulNextTask() {
 
 Transform* Parking::Link(const Ref<GameObject>& link, const char* field) {
   if (GameObject* o = link.get()) return &o->transform();
-  excavation::ReportMissing(*this, field);
+  links::ReportMissing(*this, field);
   return nullptr;
 }
 
@@ -139,6 +139,6 @@ void Parking::LowerHand(float x) {
   });
 }
 
-void Parking::ShowWorkButton() { excavation::SetActiveLink(*this, WorkBtn, "WorkBtn", true); }
+void Parking::ShowWorkButton() { links::SetActiveLink(*this, WorkBtn, "WorkBtn", true); }
 
 }  // namespace ws

@@ -710,7 +710,7 @@ struct PhysicsWorld::Impl {
         continue;
       }
       if (!v.vehicle || v.body != b || !(v.built == v.vc->tuning)) BuildVehicle(v, *b);
-      const VehicleCommand cmd = v.vc->Drive(ForwardSpeed(*b->body), dt);
+      const WheelCommand cmd = v.vc->Drive(ForwardSpeed(*b->body), dt);
       const int n = v.vehicle->getNumWheels();
       int nDriven = 0;
       for (bool d : v.driven) nDriven += d ? 1 : 0;
@@ -729,7 +729,7 @@ struct PhysicsWorld::Impl {
   // wheels alone let a car creep down a slope a little every step. While the
   // brakes hold a (nearly) stopped car, the pull along the ground is taken
   // out before the step, up to what the brakes can give.
-  void HoldOnSlope(VehicleRec& v, BodyRec& b, const VehicleCommand& cmd, float dt) {
+  void HoldOnSlope(VehicleRec& v, BodyRec& b, const WheelCommand& cmd, float dt) {
     if (cmd.brakeForce <= 0.0f || cmd.engineForce != 0.0f || b.mass <= 0.0f) return;
     btRigidBody& body = *b.body;
     if (std::abs(ForwardSpeed(body)) > 1.0f) return;

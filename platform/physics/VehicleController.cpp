@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/input/TouchControls.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -22,6 +21,10 @@ float Taper(float speed, float limit) {
   if (limit <= 0.0f) return 0.0f;
   return std::clamp((limit - speed) / (0.1f * limit), 0.0f, 1.0f);
 }
+
+// A command lever in range; a non-finite one (a driver's fault) counts as let go,
+// so it can never reach Bullet.
+float Lever(float value, float lo, float hi) { return std::isfinite(value) ? std::clamp(value, lo, hi) : 0.0f; }
 
 float MoveToward(float from, float to, float maxDelta) {
   if (std::abs(to - from) <= maxDelta) return to;
@@ -43,19 +46,18 @@ void VehicleController::OnEnable() { PhysicsWorld::Of(engine()).Add(*this); }
 
 void VehicleController::OnDisable() {
   if (auto* world = engine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
-  command_ = {};
+  wheels_ = {};
 }
 
-VehicleCommand VehicleController::Drive(float v, float dt) {
-  VehicleCommand cmd;
+WheelCommand VehicleController::Drive(float v, float dt) {
+  WheelCommand cmd;
   float steerTarget = 0.0f;
   if (!driverControl_) {
     cmd.brakeForce = tuning.brakeForce;
   } else {
-    auto& input = TouchControls::Of(engine());
-    const float throttle = std::clamp(input.GetAxis(DriveAxis::kThrottle), -1.0f, 1.0f);
-    const float steer = std::clamp(input.GetAxis(DriveAxis::kSteering), -1.0f, 1.0f);
-    const float handbrake = std::clamp(input.GetAxis(DriveAxis::kHandbrake), 0.0f, 1.0f);
+    const float throttle = Lever(command.throttle, -1.0f, 1.0f);
+    const float steer = Lever(command.steering, -1.0f, 1.0f);
+    const float handbrake = Lever(command.handbrake, 0.0f, 1.0f);
     cmd.brakeForce = throttle == 0.0f ? tuning.rollingResistance : 0.0f;
     if (handbrake > 0.0f) {
       cmd.brakeForce = std::max(cmd.brakeForce, tuning.handbrakeForce * handbrake);
@@ -76,7 +78,7 @@ VehicleCommand VehicleController::Drive(float v, float dt) {
   }
   steering_ = MoveToward(steering_, steerTarget, tuning.steeringRate * dt);
   cmd.steering = steering_;
-  command_ = cmd;
+  wheels_ = cmd;
   return cmd;
 }
 

@@ -10,13 +10,6 @@ namespace ws {
 
 class PhysicsWorld;
 
-// The driving axes every vehicle reads while its driver-control switch is on.
-namespace DriveAxis {
-inline constexpr const char* kThrottle = "Throttle";    // +1 forward, -1 reverse
-inline constexpr const char* kSteering = "Steering";    // +1 right, -1 left
-inline constexpr const char* kHandbrake = "Handbrake";  // 1 holds the vehicle
-}  // namespace DriveAxis
-
 // One wheel: where its suspension is mounted, in the vehicle root's frame
 // (+z forward, +y up, +x right).
 struct VehicleWheel {
@@ -59,20 +52,31 @@ struct VehicleTuning {
   bool operator==(const VehicleTuning&) const = default;
 };
 
-// What the controller asks of the wheels in one step.
+// What the driver asks of the vehicle: its levers, held until changed.
+// Values outside the ranges are clamped.
 struct VehicleCommand {
+  float throttle = 0.0f;   // +1 forward, -1 reverse (brakes first while rolling forward)
+  float steering = 0.0f;   // +1 right, -1 left
+  float handbrake = 0.0f;  // 0..1; 1 holds the vehicle
+  bool operator==(const VehicleCommand&) const = default;
+};
+
+// What the controller asks of the wheels in one step.
+struct WheelCommand {
   float engineForce = 0.0f;  // N, signed: + drives forward
   float brakeForce = 0.0f;   // N, shared by every wheel
   float steering = 0.0f;     // degrees at the steered wheels, + to the right
 };
 
-// A wheeled vehicle driven by real physics. With its driver-control switch
-// off it ignores the driving axes and holds still on its brakes.
+// A wheeled vehicle driven by real physics from a command, which a driver
+// component sets (the engine reads no input here). With its driver-control
+// switch off it ignores the command and holds still on its brakes.
 // Needs a Rigidbody on the same object; the chassis is built from the
 // colliders below it.
 class VehicleController : public Component {
  public:
   VehicleTuning tuning;
+  VehicleCommand command;
 
   bool driverControl() const { return driverControl_; }
   void SetDriverControl(bool on) { driverControl_ = on; }
@@ -85,7 +89,8 @@ class VehicleController : public Component {
   Quat wheelRotation(int index) const;
   // Current angle of the steered wheels, degrees, + right.
   float steeringAngle() const { return steering_; }
-  const VehicleCommand& lastCommand() const { return command_; }
+  // The wheel forces and steering of the last step.
+  const WheelCommand& lastWheelCommand() const { return wheels_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -93,13 +98,13 @@ class VehicleController : public Component {
 
  private:
   friend class PhysicsWorld;
-  // The step's command from the axes (or the brakes when the switch is off);
-  // moves the steering toward its target by the steering rate.
-  VehicleCommand Drive(float forwardSpeed, float dt);
+  // The step's wheel command from `command` (or the brakes when the switch is
+  // off); moves the steering toward its target by the steering rate.
+  WheelCommand Drive(float forwardSpeed, float dt);
 
   bool driverControl_ = false;
   float steering_ = 0.0f;
-  VehicleCommand command_;
+  WheelCommand wheels_;
   physics_detail::Handle<physics_detail::VehicleRec> rec_;
 };
 

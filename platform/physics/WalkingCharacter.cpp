@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/CloneMap.h"
 #include "platform/core/Engine.h"
-#include "platform/input/TouchControls.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ws {
@@ -20,27 +18,16 @@ void WalkingCharacter::OnDisable() {
   walkVelocity_ = Vec3(0.0f);
 }
 
-void WalkingCharacter::RemapReferences(const CloneMap& map) { map.Remap(viewReference); }
-
 bool WalkingCharacter::isGrounded() const { return rec_ && PhysicsWorld::Of(engine()).Grounded(*this); }
 
 Vec3 WalkingCharacter::Walk(float dt) {
-  auto& input = TouchControls::Of(engine());
-  Vec2 stick(std::clamp(input.GetAxis(WalkAxis::kX), -1.0f, 1.0f),
-             std::clamp(input.GetAxis(WalkAxis::kY), -1.0f, 1.0f));
-  // A diagonal is no faster than straight ahead.
-  if (glm::length(stick) > 1.0f) stick = glm::normalize(stick);
-
-  float viewYaw = 0.0f;
-  if (Transform* view = viewReference.get()) {
-    const Vec3 f = view->forward();
-    if (f.x * f.x + f.z * f.z > 1e-8f) viewYaw = glm::degrees(std::atan2(f.x, f.z));
-  }
-  const Quat frame = glm::angleAxis(glm::radians(viewYaw), Vec3(0, 1, 0));
-  const Vec3 dir = frame * Vec3(stick.x, 0.0f, stick.y);
+  Vec3 dir(walkDirection.x, 0.0f, walkDirection.z);
+  if (!std::isfinite(dir.x) || !std::isfinite(dir.z)) dir = Vec3(0.0f);
+  // Never faster than straight ahead at full deflection.
+  if (glm::length(dir) > 1.0f) dir = glm::normalize(dir);
   walkVelocity_ = dir * walkSpeed;
 
-  if (glm::length(stick) > 0.05f) {
+  if (glm::length(dir) > 0.05f) {
     const float targetYaw = glm::degrees(std::atan2(dir.x, dir.z));
     const float delta = DeltaAngle(yaw_, targetYaw);
     const float maxTurn = turnSpeed * dt;

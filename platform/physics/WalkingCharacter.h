@@ -3,23 +3,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Transform.h"
 #include "platform/physics/PhysicsHandle.h"
 
 namespace ws {
 
-class CloneMap;
 class PhysicsWorld;
 
-// The walking axes of the worker's panel.
-namespace WalkAxis {
-inline constexpr const char* kX = "WalkX";  // +1 right
-inline constexpr const char* kY = "WalkY";  // +1 forward
-}  // namespace WalkAxis
-
-// The worker on foot: an upright capsule that walks on the ground by the
-// walking axes, relative to the view (or the world axes when no view is set),
+// The worker on foot: an upright capsule that walks on the ground the way its
+// command says (a driver component sets it; the engine reads no input here),
 // turns toward where it walks, steps over kerbs, falls onto the ground and is
 // stopped by solid colliders. Triggers never block it. The object's origin is
 // at the feet. Colliders on this object and below (down to the next Rigidbody)
@@ -33,9 +24,9 @@ class WalkingCharacter : public Component {
   float stepHeight = 0.35f;  // highest kerb it walks up
   float maxSlope = 45.0f;    // degrees
   float gravity = 19.6f;     // m/s^2 while falling; a little strong, so falls feel firm
-  // The walking axes are read in this transform's yaw frame, typically the
-  // active camera's.
-  Ref<Transform> viewReference;
+  // Where to walk, in world space, held until changed: the horizontal part
+  // counts, its length is the share of walkSpeed (at most 1).
+  Vec3 walkDirection{0.0f};
 
   bool isGrounded() const;
   // The horizontal velocity asked for in the last step, m/s.
@@ -44,11 +35,10 @@ class WalkingCharacter : public Component {
   void OnEnable() override;
   void OnDisable() override;
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
-  void RemapReferences(const CloneMap& map) override;
 
  private:
   friend class PhysicsWorld;
-  // The step's walking velocity from the axes, and the yaw turned toward it.
+  // The step's walking velocity from the command, and the yaw turned toward it.
   Vec3 Walk(float dt);
 
   float yaw_ = 0.0f;  // degrees

@@ -154,14 +154,13 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   rig.handMechanim->Buldozer = root;
   scene::Trigger(hand, v.handTriggerSize, v.handTriggerCenter);
 
-  // A work lamp over the basket. It rides on the basket itself: the arm
-  // controller's projector follow runs only while the bulldozer is driven, and
-  // the lamp must stay with the basket while parking lowers it.
+  // A work lamp over the basket. It rides on the basket itself, so it stays
+  // with the basket while parking lowers it.
   scene::Glow(handT, "WorkLamp", PrimitiveMesh::Sphere, looks.lampOffset, Vec3(0.22f), Vec4(1.0f, 0.95f, 0.7f, 1.0f),
               Vec3(1.0f, 0.9f, 0.6f));
   scene::Block(handT, "LampPost", Vec3(0.62f, 1.45f, 0.05f), Vec3(0.04f, 0.9f, 0.04f), p.machineDark);
 
-  auto [gate, control] = AddGatedArm<BuildozerControl>(root, rig.shell.controller);
+  auto& control = root.AddComponent<BuildozerControl>();
   control.Piston = jib;
   control.hand = handT;
   control.PistonChild = ramT;
@@ -177,7 +176,6 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   rig.pistonChild = ramT;
   rig.hand = handT;
   rig.control = control;
-  rig.gate = gate;
   return rig;
 }
 

@@ -8,7 +8,6 @@
 namespace ws {
 
 class Animator;
-class ArmControlGate;
 class BuildozerControl;
 class BuldozerHandMechanim;
 class BuldozerWorker;
@@ -42,7 +41,6 @@ struct BulldozerRig {
   VehicleShell shell;
   Ref<Transform> piston, pistonChild, hand;
   Ref<BuildozerControl> control;
-  Ref<ArmControlGate> gate;
   Ref<BuldozerHandMechanim> handMechanim;  // the mission content sets its links
   Ref<GameObject> rider;                   // hand child 0, inactive
   Ref<BuldozerWorker> riderWorker;

@@ -157,7 +157,7 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   rig.digging = hand.AddComponent<Digging>();
   rig.digging->Excavator = root;
 
-  auto [gate, control] = AddGatedArm<ExcavatorControl>(root, rig.shell.controller);
+  auto& control = root.AddComponent<ExcavatorControl>();
   control.body = body.transform();
   control.lBow = lBow.transform();
   control.arm = arm.transform();
@@ -178,7 +178,6 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   rig.arm = arm.transform();
   rig.hand = hand.transform();
   rig.control = control;
-  rig.gate = gate;
 
   // The operator's view swings with the upper body, so the boom always points into the picture.
   if (auto* follow = rig.shell.camera->GetComponent<FollowCamera>()) follow->target = body.transform();

@@ -7,7 +7,6 @@
 
 namespace ws {
 
-class ArmControlGate;
 class SphereCollider;
 class Digging;
 class ExcavatorControl;
@@ -47,7 +46,6 @@ struct ExcavatorRig {
   VehicleShell shell;
   Ref<Transform> body, lBow, arm, hand;
   Ref<ExcavatorControl> control;
-  Ref<ArmControlGate> gate;
   Ref<Digging> digging;  // on the bucket; the mission content sets its links
   Ref<SphereCollider> bucketTrigger;
 };

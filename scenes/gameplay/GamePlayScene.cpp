@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/common/ControlAxes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelStartingMechanism.h"

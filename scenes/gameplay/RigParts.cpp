@@ -11,17 +11,6 @@
 
 namespace ws {
 
-bool ArmControlGate::open() const {
-  const VehicleController* v = vehicle.get();
-  return v && v->driverControl();
-}
-
-void ArmControlGate::Apply() {
-  const bool on = open();
-  for (const Ref<Component>& c : controls)
-    if (Component* control = c.get(); control && control->enabled() != on) control->SetEnabled(on);
-}
-
 void PositionFollower::Follow() {
   if (Transform* t = target.get()) transform().SetPosition(t->position() + offset);
 }

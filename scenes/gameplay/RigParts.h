@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,43 +13,6 @@ class VehicleController;
 class WalkingCharacter;
 
 // Small scene-side behaviours of the rigs: none of them is mission logic.
-
-// Lets arm controllers work only while their vehicle is in the player's hands.
-// Every arm controller reads the same touch axes, so without this the parked
-// excavator's boom, the waiting bulldozer's arm and the crane's boom would all
-// move together with whichever vehicle the player is working.
-class ArmControlGate : public Component {
- public:
-  Ref<VehicleController> vehicle;
-  std::vector<Ref<Component>> controls;
-
-  void Start() override { Apply(); }
-  // Runs before the arm controllers of the same object in every physics step.
-  void FixedUpdate() override { Apply(); }
-  void Update() override { Apply(); }
-  bool open() const;
-
- private:
-  void Apply();
-};
-
-template <class Arm>
-struct GatedArm {
-  ArmControlGate& gate;
-  Arm& control;
-};
-
-// Puts an arm controller, switched off, on `root` behind a gate for `vehicle`.
-// The gate goes first so it opens or shuts the arm before the arm steps.
-template <class Arm>
-GatedArm<Arm> AddGatedArm(GameObject& root, const Ref<VehicleController>& vehicle) {
-  auto& gate = root.AddComponent<ArmControlGate>();
-  auto& control = root.AddComponent<Arm>();
-  control.SetEnabled(false);
-  gate.vehicle = vehicle;
-  gate.controls.emplace_back(&control);
-  return {gate, control};
-}
 
 // Keeps this object at its target's position (plus an offset) without taking
 // its heading: the worker's camera anchor, which must not turn with the worker.

@@ -147,7 +147,7 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   GameObject& tip = scene::Node(engine, "JibTip", &jib.transform(), Vec3(0.0f, 0.0f, -v.jibLength));
   GameObject& magnet = Magnet(engine, tip.transform(), v.chainLength, v.magnetTriggerSize);
 
-  auto [gate, control] = AddGatedArm<ExcavatorControl>(*rig.shell.root, rig.shell.controller);
+  auto& control = rig.shell.root->AddComponent<ExcavatorControl>();
   control.body = b;
   control.lBow = boom.transform();
   control.arm = jib.transform();
@@ -165,7 +165,6 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   rig.arm = jib.transform();
   rig.magnet = magnet.transform();
   rig.control = control;
-  rig.gate = gate;
   return rig;
 }
 

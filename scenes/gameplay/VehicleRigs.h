@@ -7,7 +7,6 @@
 
 namespace ws {
 
-class ArmControlGate;
 class ExcavatorControl;
 
 // The vehicles of the pipe and delivery missions as drivable rigs. Their task
@@ -38,7 +37,6 @@ struct MagnetCraneRig {
   VehicleShell shell;
   Ref<Transform> body, lBow, arm, magnet;
   Ref<ExcavatorControl> control;
-  Ref<ArmControlGate> gate;
 };
 MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float groundTop);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/common/VehicleDriver.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -77,6 +78,8 @@ VehicleShell BuildVehicleShell(Engine& engine, const VehicleBlueprint& bp, float
       controller.tuning.wheels.push_back({Vec3(side * bp.halfTrack, mount, bp.axleZ[axle]), steered, true});
   }
   shell.controller = controller;
+  // The player's axes reach the controller only through its driver.
+  root.AddComponent<VehicleDriver>();
 
   // The tagged collider sits exactly tagDepth levels below the root: the parking
   // places and the other triggers walk up that many parents to find the vehicle.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/common/WorkerDriver.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WalkingCharacter.h"
@@ -112,7 +113,8 @@ WalkingWorker BuildWalkingWorker(Engine& engine, const scene::Pose& pose, float 
   follow.lookOffset = v.cameraLook;
   cam.SetActive(false);
   w.camera = cam;
-  walker.viewReference = cam.transform();
+  // The walking axes are read in the camera's yaw frame.
+  root.AddComponent<WorkerDriver>().viewReference = cam.transform();
 
   root.SetActive(false);
   return w;

@@ -9,6 +9,9 @@
 #include "autoplay/SceneQuery.h"
 #include "autoplay/Skills.h"
 #include "autoplay/Task.h"
+#include "game/common/ControlAxes.h"
+#include "game/common/VehicleDriver.h"
+#include "game/common/WorkerDriver.h"
 #include "game/excavation/ExcavatorControl.h"
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
@@ -48,6 +51,7 @@ class AutoplaySkillsTest : public test::EngineTest {
     vc.tuning.topSpeed = 10.0f;
     vc.tuning.wheels = VehicleTuning::FourWheels(0.8f, 1.3f, -1.3f, 0.3f);
     vc.SetDriverControl(true);
+    root.AddComponent<VehicleDriver>();
     GameObject& model = engine.CreateObject("TruckModel", &root.transform());
     GameObject& chassis = engine.CreateObject("TruckChassis", &model.transform());
     chassis.tag = "Truck";
@@ -216,6 +220,9 @@ class AutoplayArmTest : public AutoplaySkillsTest {
  protected:
   AutoplayArmTest() {
     GameObject& root = engine.CreateObject("Digger");
+    // The arm reads the axes only while its machine is driven.
+    root.AddComponent<Rigidbody>().isKinematic = true;
+    root.AddComponent<VehicleController>().SetDriverControl(true);
     control = &root.AddComponent<ExcavatorControl>();
     GameObject& body = engine.CreateObject("Body", &root.transform());
     GameObject& boom = engine.CreateObject("Boom", &body.transform());
@@ -323,6 +330,7 @@ class AutoplayWalkTest : public AutoplaySkillsTest {
     GameObject& w = engine.CreateObject("Worker");
     w.transform().SetPosition(at);
     w.AddComponent<WalkingCharacter>();
+    w.AddComponent<WorkerDriver>();
     w.tag = "Player";
     w.AddComponent<CapsuleCollider>().center = Vec3(0.0f, 0.9f, 0.0f);
     return w;
@@ -350,7 +358,7 @@ TEST_F(AutoplayWalkTest, WalksInTheFrameOfItsView) {
   GameObject& camera = engine.CreateObject("WorkerCam");
   camera.transform().SetLocalEulerAngles(Vec3(20.0f, 90.0f, 0.0f));
   GameObject& worker = Worker(Vec3(0.0f, 0.0f, 0.0f));
-  worker.GetComponent<WalkingCharacter>()->viewReference = camera.transform();
+  worker.GetComponent<WorkerDriver>()->viewReference = camera.transform();
   const Vec3 target(5.0f, 0.0f, -7.0f);
   WalkTo walk("walk", WalkGoalTo(worker, target), 20.0);
   const TaskResult r = Run(walk, 20.0);

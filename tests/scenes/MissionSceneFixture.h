@@ -7,6 +7,8 @@
 #include <string>
 
 #include "SceneTestFixture.h"
+#include "game/common/ControlAxes.h"
+#include "game/common/WorkerDriver.h"
 #include "game/flow/MissionUI.h"
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
@@ -80,7 +82,7 @@ class MissionSceneTest : public GameScenesTest {
   // Walks the worker towards a point on the ground, in the frame of the camera
   // his walking axes are read in, until `done`.
   bool WalkToward(GameObject& worker, Vec2 target, const std::function<bool()>& done, double maxSeconds) {
-    auto* walker = worker.GetComponent<WalkingCharacter>();
+    auto* driver = worker.GetComponent<WorkerDriver>();
     const bool ok = StepUntil(
         [&] {
           if (done()) return true;
@@ -88,7 +90,7 @@ class MissionSceneTest : public GameScenesTest {
           Vec2 d = target - Vec2(at.x, at.z);
           if (glm::length(d) > 1e-3f) d = glm::normalize(d);
           float viewYaw = 0.0f;
-          if (Transform* view = walker->viewReference.get()) {
+          if (Transform* view = driver ? driver->viewReference.get() : nullptr) {
             const Vec3 f = view->forward();
             viewYaw = std::atan2(f.x, f.z);
           }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "game/common/ControlAxes.h"
 #include "game/excavation/BuildozerControl.h"
 #include "game/excavation/BuldozerHandMechanim.h"
 #include "game/excavation/BuldozerWorker.h"
@@ -153,7 +154,7 @@ TEST_F(RigTest, ExcavatorArmFollowsTheAxesOnlyWhileDriven) {
     input().SetAxis(c.axis, 1.0f);
     const auto joints = pose();
     Steps(10);
-    EXPECT_EQ(pose(), joints) << "parked: the gate holds the arm";
+    EXPECT_EQ(pose(), joints) << "parked: the arm reads no axis";
     const Vec3 before = BucketCenter(rig);
     rig.shell.controller->SetDriverControl(true);
     Steps(10);
@@ -215,8 +216,7 @@ TEST_F(RigTest, BulldozerArmMovesOnlyWhileDriven) {
   Steps(10);
   EXPECT_EQ(rig.piston->localEulerAngles().x, jib) << "waiting for its driver";
   rig.shell.controller->SetDriverControl(true);
-  Steps(1);  // the gate opens; the arm steps from the next step on
-  Steps(10);
+  Steps(10);  // from the very first step
   EXPECT_NEAR(rig.piston->localEulerAngles().x, jib - 10.0f * rig.control->value.x, 1e-3f);
 }
 

@@ -13,6 +13,7 @@ class BuildozerControlTest : public ExcavationTest {
     piston = &Make("Piston", &rig).transform();
     pistonChild = &Make("PistonChild", &piston->gameObject()).transform();
     hand = &Make("Hand", &pistonChild->gameObject()).transform();
+    DrivenVehicle(rig);
     control = &rig.AddComponent<BuildozerControl>();
     control->Piston = piston;
     control->hand = hand;

@@ -11,6 +11,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Graphics.h"
 
@@ -54,6 +56,15 @@ class ExcavationTest : public EngineTest {
     auto& box = o.AddComponent<BoxCollider>();
     box.isTrigger = true;
     return box;
+  }
+
+  // Makes `root` a vehicle the player drives: arm controllers on it read the
+  // axes only while it is. Kinematic, so the tests see the joints alone move.
+  VehicleController& DrivenVehicle(GameObject& root) {
+    root.AddComponent<Rigidbody>().isKinematic = true;
+    auto& vehicle = root.AddComponent<VehicleController>();
+    vehicle.SetDriverControl(true);
+    return vehicle;
   }
 
   GameManager& AddGameManager() {

@@ -12,6 +12,7 @@ class ExcavatorControlTest : public ExcavationTest {
     lBow = &Make("LBow", &body->gameObject()).transform();
     arm = &Make("Arm", &lBow->gameObject()).transform();
     hand = &Make("Hand", &arm->gameObject()).transform();
+    vehicle = &DrivenVehicle(rig);
     control = &rig.AddComponent<ExcavatorControl>();
     control->body = body;
     control->lBow = lBow;
@@ -33,8 +34,43 @@ class ExcavatorControlTest : public ExcavationTest {
   Transform* lBow;
   Transform* arm;
   Transform* hand;
+  VehicleController* vehicle;
   ExcavatorControl* control;
 };
+
+// Every arm reads the same axes, so an arm whose machine the player is not
+// driving reads them as 0: no joint moves and no command is set.
+TEST_F(ExcavatorControlTest, ReadsTheAxesOnlyWhileItsVehicleIsDriven) {
+  struct Case {
+    const char* what;
+    bool driverControl;
+    bool vehicleEnabled;
+    bool destroyVehicle;
+    float boomAfter;
+  };
+  // The vehicle goes last: it does not come back.
+  const Case cases[] = {
+      {"driven", true, true, false, 2},
+      {"driver control off", false, true, false, 0},
+      {"vehicle disabled, switch still on", true, false, false, 2},
+      {"no vehicle on the arm's object", true, true, true, 0},
+  };
+  Ref<VehicleController> v(vehicle);
+  input().SetAxis("ExcvatorArm", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(v);
+    v->SetDriverControl(c.driverControl);
+    v->SetEnabled(c.vehicleEnabled);
+    if (c.destroyVehicle) engine.Destroy(*v);
+    Steps(1);  // the vehicle goes at the end of this frame
+    lBow->SetLocalEulerAngles(Vec3(0));
+    Steps(1);
+    EXPECT_EQ(control->StateLBow, c.boomAfter != 0 ? 1 : 0);
+    EXPECT_FLOAT_EQ(lBow->localEulerAngles().x, c.boomAfter);
+  }
+  EXPECT_FALSE(v);
+}
 
 TEST_F(ExcavatorControlTest, OnlyAFullDeflectionCommandsAJoint) {
   struct Case {

@@ -11,7 +11,7 @@ struct Snapshot {
   std::vector<std::string> enters;
 };
 
-// A small worksite: two vehicles and a worker on scripted inputs, a crate
+// A small worksite: two vehicles and a worker on scripted commands, a crate
 // knocked over, trigger volumes on the way.
 Snapshot RunWorksite() {
   Engine e;
@@ -27,7 +27,7 @@ Snapshot RunWorksite() {
   crate.AddComponent<BoxCollider>();
   GameObject& worker = e.CreateObject("Worker");
   worker.transform().SetPosition(Vec3(5, 0, -3));
-  worker.AddComponent<WalkingCharacter>();
+  auto& walker = worker.AddComponent<WalkingCharacter>();
   worker.AddComponent<SphereCollider>().center = Vec3(0, 0.9f, 0);
   std::vector<GameObject*> volumes;
   for (int i = 0; i < 6; ++i) {
@@ -36,13 +36,12 @@ Snapshot RunWorksite() {
     v.AddComponent<EnterLog>();
     volumes.push_back(&v);
   }
-  auto& in = TouchControls::Of(e).scripted();
   for (int frame = 0; frame < 400; ++frame) {
     const float t = static_cast<float>(frame) / 60.0f;
-    in.SetAxis(DriveAxis::kThrottle, frame < 300 ? 1.0f : -0.5f);
-    in.SetAxis(DriveAxis::kSteering, std::sin(t * 1.3f));
-    in.SetAxis(WalkAxis::kX, std::cos(t));
-    in.SetAxis(WalkAxis::kY, 1.0f);
+    const VehicleCommand drive{.throttle = frame < 300 ? 1.0f : -0.5f, .steering = std::sin(t * 1.3f)};
+    van.controller->command = drive;
+    loader.controller->command = drive;
+    walker.walkDirection = Vec3(std::cos(t), 0.0f, 1.0f);
     e.RunFrame(1.0 / 60.0);
   }
   Snapshot s;

@@ -6,7 +6,6 @@
 
 #include "EngineFixture.h"
 #include "platform/core/Engine.h"
-#include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -76,7 +75,6 @@ class PhysicsTest : public EngineTest {
  protected:
   PhysicsTest() { PlaceGround(engine); }
   PhysicsWorld& world() { return PhysicsWorld::Of(engine); }
-  ScriptedInput& input() { return TouchControls::Of(engine).scripted(); }
   // One physics step per frame, so step counts read as frame counts.
   void Steps(int n) { engine.RunFrames(n, engine.time().fixedDeltaTime); }
   void StepSeconds(double s) { Steps(static_cast<int>(s / engine.time().fixedDeltaTime + 0.5)); }

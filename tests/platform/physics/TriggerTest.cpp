@@ -24,7 +24,7 @@ TEST_F(TriggerTest, VehicleDrivenIntoVolumeRaisesOneEnterOnEachSideAndNoneWhileI
   EnterLog& chassisLog = Log(*van.chassis);
   EnterLog& rootLog = Log(*van.root);
   van.controller->SetDriverControl(true);
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  van.controller->command.throttle = 1.0f;
 
   engine.RunUntil([&] { return !Log(place).entered.empty(); }, 10.0);
   ASSERT_EQ(Log(place).entered, std::vector<std::string>{"VanChassis"});
@@ -34,8 +34,8 @@ TEST_F(TriggerTest, VehicleDrivenIntoVolumeRaisesOneEnterOnEachSideAndNoneWhileI
   EXPECT_EQ(place.tag, "LoaderPlace");
 
   // Stop inside and stay: nothing more.
-  input().SetAxis(DriveAxis::kThrottle, 0.0f);
-  input().SetAxis(DriveAxis::kHandbrake, 1.0f);
+  van.controller->command.throttle = 0.0f;
+  van.controller->command.handbrake = 1.0f;
   StepSeconds(3.0);
   EXPECT_NEAR(van.root->transform().position().z, 14.0f, 4.0f);
   EXPECT_EQ(Log(place).entered.size(), 1u);
@@ -282,10 +282,10 @@ TEST_F(TriggerTest, EachColliderOfABodyEntersOnceNoMatterHowManyContactPoints) {
   GameObject& shed = Volume("Shed", Vec3(0, 2, 25), Vec3(8, 6, 14));
   Log(*loader.root);
   loader.controller->SetDriverControl(true);
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  loader.controller->command.throttle = 1.0f;
   engine.RunUntil([&] { return loader.root->transform().position().z > 25.0f; }, 15.0);
-  input().SetAxis(DriveAxis::kThrottle, 0.0f);
-  input().SetAxis(DriveAxis::kHandbrake, 1.0f);
+  loader.controller->command.throttle = 0.0f;
+  loader.controller->command.handbrake = 1.0f;
   StepSeconds(2.0);
   std::vector<std::string> got = Log(shed).entered;
   std::sort(got.begin(), got.end());

@@ -33,7 +33,7 @@ TEST_F(VehicleTest, SettlesOnItsFourWheels) {
 
 TEST_F(VehicleTest, ThrottleDrivesForwardUpToTopSpeedAndBackOnReverse) {
   VehicleRig van = Drive("Van");
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  van.controller->command.throttle = 1.0f;
   StepSeconds(1.0);
   EXPECT_GT(van.controller->speed(), 2.0f);
   EXPECT_GT(van.root->transform().position().z, 1.0f);
@@ -42,10 +42,10 @@ TEST_F(VehicleTest, ThrottleDrivesForwardUpToTopSpeedAndBackOnReverse) {
   EXPECT_NEAR(van.root->transform().position().x, 0.0f, 0.2f);
 
   // Pulling back brakes first, then reverses.
-  input().SetAxis(DriveAxis::kThrottle, -1.0f);
+  van.controller->command.throttle = -1.0f;
   Steps(1);
-  EXPECT_GT(van.controller->lastCommand().brakeForce, 0.0f);
-  EXPECT_EQ(van.controller->lastCommand().engineForce, 0.0f);
+  EXPECT_GT(van.controller->lastWheelCommand().brakeForce, 0.0f);
+  EXPECT_EQ(van.controller->lastWheelCommand().engineForce, 0.0f);
   engine.RunUntil([&] { return van.controller->speed() < -1.0f; }, 10.0);
   EXPECT_LT(van.controller->speed(), -1.0f);
   StepSeconds(5.0);
@@ -63,9 +63,7 @@ TEST_F(VehicleTest, SteeringPlusOneTurnsToTheRight) {
     PlaceGround(e);
     VehicleRig van = MakeVehicle(e, "Van", Vec3(0, 0.5f, 0), "Van", VanTuning(), c.heading);
     van.controller->SetDriverControl(true);
-    auto& in = TouchControls::Of(e).scripted();
-    in.SetAxis(DriveAxis::kThrottle, 0.6f);
-    in.SetAxis(DriveAxis::kSteering, c.steer);
+    van.controller->command = {.throttle = 0.6f, .steering = c.steer};
     e.RunFrames(100, 0.02);
     EXPECT_NEAR(van.controller->steeringAngle(), c.steer * VanTuning().maxSteeringAngle, 10.0f);
     const Vec3 f = van.root->transform().forward();
@@ -79,30 +77,30 @@ TEST_F(VehicleTest, SteeringPlusOneTurnsToTheRight) {
 
 TEST_F(VehicleTest, SteeringMovesAtItsRateAndNarrowsWithSpeed) {
   VehicleRig van = Drive("Van");
-  input().SetAxis(DriveAxis::kSteering, 1.0f);
+  van.controller->command.steering = 1.0f;
   Steps(5);  // 0.1 s at 120 degrees per second
   EXPECT_NEAR(van.controller->steeringAngle(), 12.0f, 1e-3f);
   Steps(20);
   EXPECT_NEAR(van.controller->steeringAngle(), 30.0f, 1e-3f);
-  input().SetAxis(DriveAxis::kSteering, 0.0f);
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  van.controller->command.steering = 0.0f;
+  van.controller->command.throttle = 1.0f;
   StepSeconds(10.0);
-  input().SetAxis(DriveAxis::kSteering, 1.0f);
+  van.controller->command.steering = 1.0f;
   StepSeconds(0.5);
   // At about top speed only half the lock is left.
   EXPECT_NEAR(van.controller->steeringAngle(), 15.0f, 2.0f);
 }
 
-TEST_F(VehicleTest, DriverControlOffIgnoresTheAxesAndHoldsStill) {
+TEST_F(VehicleTest, DriverControlOffIgnoresTheCommandAndHoldsStill) {
   VehicleRig van = Drive("Van");
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  van.controller->command.throttle = 1.0f;
   StepSeconds(3.0);
   ASSERT_GT(van.controller->speed(), 5.0f);
   van.controller->SetDriverControl(false);
-  input().SetAxis(DriveAxis::kSteering, 1.0f);
+  van.controller->command.steering = 1.0f;
   StepSeconds(3.0);
   EXPECT_NEAR(van.controller->speed(), 0.0f, 0.01f);
-  EXPECT_EQ(van.controller->lastCommand().engineForce, 0.0f);
+  EXPECT_EQ(van.controller->lastWheelCommand().engineForce, 0.0f);
   EXPECT_NEAR(van.controller->steeringAngle(), 0.0f, 1e-4f);
   const Vec3 parked = van.root->transform().position();
   StepSeconds(3.0);
@@ -128,7 +126,7 @@ TEST_F(VehicleTest, BrakesHoldItOnASlope) {
   StepSeconds(3.0);
   EXPECT_LT(van.root->transform().position().z, held.z - 0.5f);
   // The handbrake stops it again.
-  input().SetAxis(DriveAxis::kHandbrake, 1.0f);
+  van.controller->command.handbrake = 1.0f;
   StepSeconds(2.0);
   EXPECT_NEAR(van.controller->speed(), 0.0f, 0.05f);
 }
@@ -142,7 +140,8 @@ TEST_F(VehicleTest, TuningSetsEachVehiclesCharacter) {
   VehicleRig slow = MakeVehicle(engine, "Roller", Vec3(10, 0.5f, 0), "Roller", roller);
   fast.controller->SetDriverControl(true);
   slow.controller->SetDriverControl(true);
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  fast.controller->command.throttle = 1.0f;
+  slow.controller->command.throttle = 1.0f;
   StepSeconds(8.0);
   EXPECT_NEAR(fast.controller->speed(), 12.0f, 0.6f);
   EXPECT_NEAR(slow.controller->speed(), 3.0f, 0.2f);
@@ -154,7 +153,7 @@ TEST_F(VehicleTest, WheelsRollOverTriggerVolumesInsteadOfSinkingIntoThem) {
   Volume("Highlight", Vec3(0, 0.5f, 12), Vec3(6, 1.0f, 6), "GravelPlace");
   VehicleRig van = Drive("Van");
   const float rideHeight = van.root->transform().position().y;
-  input().SetAxis(DriveAxis::kThrottle, 0.5f);
+  van.controller->command.throttle = 0.5f;
   engine.RunUntil([&] { return van.root->transform().position().z > 12.0f; }, 10.0);
   EXPECT_EQ(van.controller->wheelsOnGround(), 4);
   EXPECT_NEAR(van.root->transform().position().y, rideHeight, 0.05f);
@@ -178,7 +177,7 @@ TEST_F(VehicleTest, DefaultWheelsSitUnderTheChassisCorners) {
 
 TEST_F(VehicleTest, ParkingSnapFreezesTheVehicleWhereverItWas) {
   VehicleRig van = Drive("Van");
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  van.controller->command.throttle = 1.0f;
   StepSeconds(3.0);
   // The parking reaction: switch off, freeze, snap.
   van.controller->SetDriverControl(false);
@@ -189,7 +188,7 @@ TEST_F(VehicleTest, ParkingSnapFreezesTheVehicleWhereverItWas) {
   EXPECT_EQ(van.root->transform().localPosition(), Vec3(30, 0.8f, 40));
   EXPECT_NEAR(van.root->transform().localEulerAngles().y, 180.0f, 1e-3f);
   EXPECT_EQ(van.body->velocity(), Vec3(0.0f));
-  // Driver control back on with the body still frozen: the axes do nothing.
+  // Driver control back on with the body still frozen: the command does nothing.
   van.controller->SetDriverControl(true);
   StepSeconds(1.0);
   EXPECT_EQ(van.root->transform().localPosition(), Vec3(30, 0.8f, 40));

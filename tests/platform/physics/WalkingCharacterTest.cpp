@@ -39,7 +39,7 @@ TEST_F(WalkingCharacterTest, FallsOntoTheGroundAndStandsThere) {
   EXPECT_EQ(worker.transform().position(), standing);
 }
 
-TEST_F(WalkingCharacterTest, WalksByTheAxesAtItsSpeedAndTurnsTowardItsWay) {
+TEST_F(WalkingCharacterTest, WalksItsCommandedWayAtItsSpeedAndTurnsTowardIt) {
   struct Case {
     float x, y;
     Vec3 way;
@@ -59,8 +59,7 @@ TEST_F(WalkingCharacterTest, WalksByTheAxesAtItsSpeedAndTurnsTowardItsWay) {
     auto& walker = worker.AddComponent<WalkingCharacter>();
     e.RunFrames(10, 0.02);
     const Vec3 start = worker.transform().position();
-    TouchControls::Of(e).scripted().SetAxis(WalkAxis::kX, c.x);
-    TouchControls::Of(e).scripted().SetAxis(WalkAxis::kY, c.y);
+    walker.walkDirection = Vec3(c.x, 0.0f, c.y);
     e.RunFrames(50, 0.02);
     const Vec3 moved = worker.transform().position() - start;
     EXPECT_NEAR(glm::length(moved), walker.walkSpeed * 1.0f, 0.1f);
@@ -70,34 +69,17 @@ TEST_F(WalkingCharacterTest, WalksByTheAxesAtItsSpeedAndTurnsTowardItsWay) {
   }
 }
 
-TEST_F(WalkingCharacterTest, WalksRelativeToTheViewsYaw) {
-  GameObject& worker = Worker(Vec3(0, 0, 0));
-  GameObject& cam = engine.CreateObject("WorkerCam");
-  cam.transform().SetLocalEulerAngles(Vec3(30, 90, 0));  // looking down toward +x
-  walker().viewReference = &cam.transform();
-  Steps(10);
-  input().SetAxis(WalkAxis::kY, 1.0f);
-  StepSeconds(1.0);
-  EXPECT_NEAR(worker.transform().position().x, walker().walkSpeed, 0.1f);
-  EXPECT_NEAR(worker.transform().position().z, 0.0f, 0.05f);
-  // Right on the stick is the view's right.
-  input().SetAxis(WalkAxis::kY, 0.0f);
-  input().SetAxis(WalkAxis::kX, 1.0f);
-  StepSeconds(1.0);
-  EXPECT_NEAR(worker.transform().position().z, -walker().walkSpeed, 0.1f);
-}
-
 TEST_F(WalkingCharacterTest, TurnsAtItsTurnSpeed) {
   GameObject& worker = Worker(Vec3(0, 0, 0));
   walker().turnSpeed = 180.0f;
   Steps(5);
-  input().SetAxis(WalkAxis::kY, -1.0f);
+  walker().walkDirection = Vec3(0.0f, 0.0f, -1.0f);
   Steps(25);  // half a second: half way round
   EXPECT_NEAR(std::abs(DeltaAngle(Yaw(worker), 0.0f)), 90.0f, 0.5f);
   Steps(50);
   EXPECT_NEAR(std::abs(DeltaAngle(Yaw(worker), 180.0f)), 0.0f, 0.5f);
   // Letting go keeps the heading.
-  input().SetAxis(WalkAxis::kY, 0.0f);
+  walker().walkDirection = Vec3(0.0f, 0.0f, 0.0f);
   Steps(10);
   EXPECT_NEAR(std::abs(DeltaAngle(Yaw(worker), 180.0f)), 0.0f, 0.5f);
 }
@@ -109,13 +91,12 @@ TEST_F(WalkingCharacterTest, SolidsStopItTriggersDoNot) {
   // A parked vehicle along the wall.
   VehicleRig van = MakeVehicle(engine, "Van", Vec3(-6, 0.5f, 3.4f), "Van");
   Steps(10);
-  input().SetAxis(WalkAxis::kY, 1.0f);
+  walker().walkDirection = Vec3(0.0f, 0.0f, 1.0f);
   StepSeconds(3.0);
   const Vec3 p = worker.transform().position();
   EXPECT_NEAR(p.z, 4.0f - 0.25f - walker().radius, 0.06f);
   EXPECT_NEAR(p.x, 0.0f, 0.05f);
-  input().SetAxis(WalkAxis::kY, 0.0f);
-  input().SetAxis(WalkAxis::kX, -1.0f);
+  walker().walkDirection = Vec3(-1.0f, 0.0f, 0.0f);
   StepSeconds(10.0);
   // Stopped by the van's side (1 m from its centre); ten seconds of walking
   // into the braked van nudge it by no more than the capsule may sink into it.
@@ -128,7 +109,7 @@ TEST_F(WalkingCharacterTest, StepsUpAKerb) {
   GameObject& worker = Worker(Vec3(0, 0, 0));
   PlaceStaticBox(engine, "Kerb", Vec3(0, 0.1f, 5), Vec3(6, 0.2f, 6));
   Steps(10);
-  input().SetAxis(WalkAxis::kY, 1.0f);
+  walker().walkDirection = Vec3(0.0f, 0.0f, 1.0f);
   StepSeconds(2.5);
   EXPECT_NEAR(worker.transform().position().y, 0.2f, 0.05f);
   EXPECT_GT(worker.transform().position().z, 5.0f);
@@ -141,7 +122,7 @@ TEST_F(WalkingCharacterTest, EntersTriggerVolumesWithItsPlayerCollider) {
   Log(body);
   Log(*engine.Find("Worker"));
   Steps(10);
-  input().SetAxis(WalkAxis::kY, 1.0f);
+  walker().walkDirection = Vec3(0.0f, 0.0f, 1.0f);
   StepSeconds(0.5);
   EXPECT_TRUE(Log(hand).entered.empty());
   StepSeconds(1.5);
@@ -166,12 +147,12 @@ TEST_F(WalkingCharacterTest, PlacedByAScriptItStartsFromThere) {
   EXPECT_NEAR(Yaw(worker), 90.0f, 1e-3f);
   // And inactive, it takes no part and stays where it was left.
   worker.SetActive(false);
-  input().SetAxis(WalkAxis::kY, 1.0f);
+  walker().walkDirection = Vec3(0.0f, 0.0f, 1.0f);
   StepSeconds(1.0);
   EXPECT_NEAR(worker.transform().position().x, 40.0f, 1e-3f);
   worker.SetActive(true);
   StepSeconds(1.0);
-  // Forward on the stick is the world's +z while no view is set.
+  // It walks on from where the script put it.
   EXPECT_NEAR(worker.transform().position().z, -7.0f + walker().walkSpeed, 0.1f);
   EXPECT_NEAR(worker.transform().position().x, 40.0f, 1e-3f);
 }

@@ -105,7 +105,8 @@ TEST_F(WorldTest, InstantiatedRigsDriveOnTheirOwn) {
   ASSERT_NE(copy.GetComponent<Rigidbody>(), nullptr);
   EXPECT_EQ(copyController->tuning.engineForce, van.controller->tuning.engineForce);
   copyController->SetDriverControl(true);
-  input().SetAxis(DriveAxis::kThrottle, 1.0f);
+  copyController->command.throttle = 1.0f;
+  van.controller->command.throttle = 1.0f;  // switched off: it holds
   StepSeconds(2.0);
   EXPECT_GT(copy.transform().position().z, 3.0f);
   EXPECT_NEAR(van.root->transform().position().z, 0.0f, 0.05f);

@@ -1,5 +1,4 @@
 #pragma once
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,9 +10,9 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
-namespace ws::excavation {
+namespace ws::links {
 
-// Scene links are set by the scene builder. A missing one must not take the game
+// Scene links are set by the scene builder (every mission layer uses these). A missing one must not take the game
 // down: the step that needs it is skipped and the developer log says which link.
 inline void Report(const Component& self, std::string_view text) {
   self.engine().log().Write(self.typeName() + " on " + self.gameObject().name + ": " + std::string(text));
@@ -44,10 +43,4 @@ inline void ShowInstruction(const Component& self, const Ref<GameObject>& holder
     ReportMissing(self, "RuntimeInstr (RunTimeInst)");
 }
 
-// Only a full deflection commands a joint; anything short of it truncates to 0.
-inline int AxisCommand(float axis) { return std::isfinite(axis) ? static_cast<int>(axis) : 0; }
-
-// Joint limits are given in (-180, 180]; the transform reports [0, 360).
-inline float FoldAngle(float degrees) { return degrees > 180.0f ? degrees - 360.0f : degrees; }
-
-}  // namespace ws::excavation
+}  // namespace ws::links
