@@ -17,6 +17,7 @@ const Time& Component::time() const { return owner_->engine().time(); }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (on && owner_) owner_->engine().MarkStartPending();
   if (!owner_ || !owner_->activeInHierarchy() || !awoken_ || destroyed_) return;
   if (on)
     OnEnable();
@@ -38,6 +39,12 @@ void Component::StopAllCoroutines() { engine().routines().StopOwner(this); }
 void Component::Invoke(std::string_view name, float delay) { engine().invoker().Invoke(this, name, delay); }
 void Component::InvokeRepeating(std::string_view name, float delay, float rate) {
   engine().invoker().InvokeRepeating(this, name, delay, rate);
+}
+void Component::InvokeUnscaled(std::string_view name, float delay) {
+  engine().invoker().InvokeUnscaled(this, name, delay);
+}
+void Component::InvokeRepeatingUnscaled(std::string_view name, float delay, float rate) {
+  engine().invoker().InvokeRepeatingUnscaled(this, name, delay, rate);
 }
 void Component::CancelInvoke() { engine().invoker().CancelAll(this); }
 void Component::CancelInvoke(std::string_view name) { engine().invoker().Cancel(this, name); }

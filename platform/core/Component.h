@@ -46,6 +46,9 @@ class Component : public Object {
   // Delayed and repeating calls by name; the name is resolved by InvokeByName.
   void Invoke(std::string_view name, float delay);
   void InvokeRepeating(std::string_view name, float delay, float rate);
+  // On the unscaled clock: these go on while the game is paused.
+  void InvokeUnscaled(std::string_view name, float delay);
+  void InvokeRepeatingUnscaled(std::string_view name, float delay, float rate);
   void CancelInvoke();
   void CancelInvoke(std::string_view name);
   bool IsInvoking(std::string_view name) const;
@@ -56,8 +59,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
+  // The engine visits only components that override these: the base versions
+  // note that they are not overridden (so overrides must not call them).
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }
+  virtual void Update() { noUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -86,6 +91,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool noFixedUpdate_ = false;
+  bool noUpdate_ = false;
 };
 
 }  // namespace ws

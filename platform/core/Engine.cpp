@@ -35,7 +35,13 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   return obj;
 }
 
-void Engine::Register(Component& c) { components_.push_back(&c); }
+void Engine::Register(Component& c) {
+  components_.push_back(&c);
+  fixedUpdaters_.push_back(&c);
+  updaters_.push_back(&c);
+  notStarted_.push_back(&c);
+  startDirty_ = true;
+}
 
 void Engine::AwakeOrDefer(Component& c) {
   if (c.awoken_ && !c.enabled_) return;
@@ -49,6 +55,7 @@ void Engine::AwakeOrDefer(Component& c) {
 
 void Engine::ActivateComponent(Component& c) {
   if (c.destroyed_ || !c.owner_->activeInHierarchy()) return;
+  startDirty_ = true;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
@@ -159,12 +166,34 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
 }
 
 void Engine::StartPending() {
+  // Only something that woke, was enabled or was activated can be ready to start.
+  if (!startDirty_) return;
+  startDirty_ = false;
   // Index loop: Start may add components, which start in the same pass.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0; i < notStarted_.size(); ++i) {
+    Component* c = notStarted_[i];
     if (!c || c->started_ || c->destroyed_ || !c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
     c->started_ = true;
     c->Start();
+  }
+  notStarted_.erase(std::remove_if(notStarted_.begin(), notStarted_.end(),
+                                   [](Component* c) { return !c || c->started_ || c->destroyed_; }),
+                    notStarted_.end());
+}
+
+template <class Call>
+void Engine::VisitPhase(std::vector<Component*>& list, bool Component::*skip, Call call) {
+  // Components added during the pass wait for the next frame.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    call(*c);
+    // The base version ran: nothing to do in this phase, ever.
+    if (c->*skip && list[i] == c) {
+      list[i] = nullptr;
+      componentsDirty_ = true;
+    }
   }
 }
 
@@ -176,8 +205,9 @@ void Engine::RunFrame(double unscaledDt) {
   time_.unscaledTime += unscaledDt;
   time_.time += time_.deltaTime;
 
-  // 1. Input
+  // 1. Input, then what outside sources handed over since the last frame
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame(*this);
+  completions_.Drain();
 
   // 2. Fixed steps
   StartPending();
@@ -186,11 +216,7 @@ void Engine::RunFrame(double unscaledDt) {
     time_.fixedAccumulator += time_.deltaTime;
     int steps = 0;
     while (time_.fixedAccumulator + 1e-7 >= step && steps < time_.maxFixedStepsPerFrame) {
-      const size_t n = components_.size();
-      for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy()) c->FixedUpdate();
-      }
+      VisitPhase(fixedUpdaters_, &Component::noFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
       for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, time_.fixedDeltaTime);
       time_.fixedAccumulator -= step;
       time_.fixedTime += step;
@@ -204,20 +230,15 @@ void Engine::RunFrame(double unscaledDt) {
 
   // 3. Start and Update
   StartPending();
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy()) c->Update();
-    }
-  }
+  VisitPhase(updaters_, &Component::noUpdate_, [](Component& c) { c.Update(); });
 
-  // 4. Delayed calls, routines, tweens
-  if (time_.timeScale > 0.0f) {
-    invoker_.Advance();
-    routines_.Advance();
+  // 4. Delayed calls, routines, tweens; at time scale 0 only the unscaled ones
+  const bool paused = time_.timeScale <= 0.0f;
+  invoker_.Advance(paused);
+  routines_.Advance(paused);
+  if (!paused)
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AdvanceScaled(*this, time_.deltaTime);
-  }
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AdvanceUnscaled(*this, time_.unscaledDeltaTime);
 
   // 5. Destroyed objects, scene load
   ProcessDestroyed();
@@ -250,8 +271,10 @@ void Engine::DestroyComponentNow(Component& c) {
   c.destroyed_ = true;
   routines_.StopOwner(&c);
   invoker_.CancelAll(&c);
-  auto it = std::find(components_.begin(), components_.end(), &c);
-  if (it != components_.end()) *it = nullptr;
+  for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &notStarted_}) {
+    auto it = std::find(list->begin(), list->end(), &c);
+    if (it != list->end()) *it = nullptr;
+  }
   componentsDirty_ = true;
 }
 
@@ -282,7 +305,8 @@ void Engine::ProcessDestroyed() {
       }
   }
   if (componentsDirty_) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &notStarted_})
+      list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     componentsDirty_ = false;
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/CompletionQueue.h"
 #include "platform/core/EngineSubsystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Invoker.h"
@@ -34,6 +35,8 @@ class Engine {
   SceneManager& sceneManager() { return sceneManager_; }
   RoutineScheduler& routines() { return routines_; }
   Invoker& invoker() { return invoker_; }
+  // Results from outside sources, delivered at frame step 1 at any time scale.
+  CompletionQueue& completions() { return completions_; }
 
   // The scene objects are created in: the loaded scene (or the one being built).
   Scene& activeScene() { return *activeScene_; }
@@ -120,6 +123,9 @@ class Engine {
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
   void StartPending();
+  void MarkStartPending() { startDirty_ = true; }
+  template <class Call>
+  void VisitPhase(std::vector<Component*>& list, bool Component::*skip, Call call);
   void ProcessDestroyed();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);
@@ -137,11 +143,17 @@ class Engine {
   SceneManager sceneManager_;
   RoutineScheduler routines_{time_};
   Invoker invoker_{time_, log_};
+  CompletionQueue completions_;
   std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;
   std::unordered_map<std::type_index, EngineSubsystem*> subsystemsByType_;
   std::unique_ptr<Scene> keptScene_;
   std::unique_ptr<Scene> activeScene_;
   std::vector<Component*> components_;
+  // Per-phase lists, so a frame visits only what has work in that phase.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> notStarted_;
+  bool startDirty_ = false;
   std::vector<Component*> deferredAwake_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;

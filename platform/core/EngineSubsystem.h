@@ -16,6 +16,8 @@ class EngineSubsystem {
   virtual void FixedStep(Engine&, float /*dt*/) {}
   // Step 4: advance by the scaled frame time (not called at time scale 0).
   virtual void AdvanceScaled(Engine&, float /*dt*/) {}
+  // Step 4, after AdvanceScaled, every frame: the unscaled frame time (ad screens, UI).
+  virtual void AdvanceUnscaled(Engine&, float /*dt*/) {}
   // Step 5, after a scene load: the previous scene's objects are gone.
   virtual void OnSceneLoaded(Engine&) {}
   // Step 6.

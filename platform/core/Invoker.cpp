@@ -15,13 +15,24 @@ constexpr double kTimeEpsilon = 1e-5;
 constexpr int kMaxRepeatsPerFrame = 16;
 }  // namespace
 
-void Invoker::Invoke(Component* owner, std::string_view name, float delay) {
-  calls_.push_back({owner, std::string(name), time_.time + std::max(0.0f, delay), -1.0, time_.frameCount + 1, false});
+void Invoker::Add(Component* owner, std::string_view name, float delay, double rate, bool unscaled) {
+  const double now = unscaled ? time_.unscaledTime : time_.time;
+  calls_.push_back(
+      {owner, std::string(name), now + std::max(0.0f, delay), rate, time_.frameCount + 1, false, unscaled});
 }
 
+void Invoker::Invoke(Component* owner, std::string_view name, float delay) { Add(owner, name, delay, -1.0, false); }
+
 void Invoker::InvokeRepeating(Component* owner, std::string_view name, float delay, float rate) {
-  calls_.push_back({owner, std::string(name), time_.time + std::max(0.0f, delay), std::max(0.0f, rate),
-                    time_.frameCount + 1, false});
+  Add(owner, name, delay, std::max(0.0f, rate), false);
+}
+
+void Invoker::InvokeUnscaled(Component* owner, std::string_view name, float delay) {
+  Add(owner, name, delay, -1.0, true);
+}
+
+void Invoker::InvokeRepeatingUnscaled(Component* owner, std::string_view name, float delay, float rate) {
+  Add(owner, name, delay, std::max(0.0f, rate), true);
 }
 
 void Invoker::Cancel(const Component* owner, std::string_view name) {
@@ -49,13 +60,15 @@ int Invoker::pendingCount() const {
   return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; }));
 }
 
-void Invoker::Advance() {
+void Invoker::Advance(bool unscaledOnly) {
   const size_t n = calls_.size();
   ++depth_;
   for (size_t i = 0; i < n; ++i) {
     for (int repeat = 0; repeat < kMaxRepeatsPerFrame; ++repeat) {
       Call& c = calls_[i];
-      if (c.cancelled || time_.frameCount < c.notBeforeFrame || time_.time + kTimeEpsilon < c.at) break;
+      if (c.cancelled || (unscaledOnly && !c.unscaled)) break;
+      const double now = c.unscaled ? time_.unscaledTime : time_.time;
+      if (time_.frameCount < c.notBeforeFrame || now + kTimeEpsilon < c.at) break;
       Component* owner = c.owner;
       const std::string name = c.name;
       if (c.rate < 0.0) {

@@ -18,12 +18,16 @@ class Invoker {
 
   void Invoke(Component* owner, std::string_view name, float delay);
   void InvokeRepeating(Component* owner, std::string_view name, float delay, float rate);
+  // The same on the unscaled clock: these run on while the time scale is 0.
+  void InvokeUnscaled(Component* owner, std::string_view name, float delay);
+  void InvokeRepeatingUnscaled(Component* owner, std::string_view name, float delay, float rate);
   void Cancel(const Component* owner, std::string_view name);
   void CancelAll(const Component* owner);
   bool IsInvoking(const Component* owner, std::string_view name) const;
   bool IsInvoking(const Component* owner) const;
   // Makes every call whose time has come; calls made meanwhile wait for the next frame.
-  void Advance();
+  // With `unscaledOnly` (time scale 0) only calls on the unscaled clock are made.
+  void Advance(bool unscaledOnly = false);
   int pendingCount() const;
 
  private:
@@ -34,7 +38,9 @@ class Invoker {
     double rate;  // < 0: once
     std::uint64_t notBeforeFrame;
     bool cancelled;
+    bool unscaled;
   };
+  void Add(Component* owner, std::string_view name, float delay, double rate, bool unscaled);
   void Sweep();
 
   const Time& time_;

@@ -26,6 +26,14 @@ void Wait::await_suspend(Routine::Handle h) const {
   p.wakeFrame = t.frameCount + 1;
 }
 
+void WaitUnscaled::await_suspend(Routine::Handle h) const {
+  auto& p = h.promise();
+  const Time& t = p.scheduler->time();
+  p.wake = Routine::Wake::UnscaledSeconds;
+  p.wakeTime = t.unscaledTime + static_cast<double>(seconds);
+  p.wakeFrame = t.frameCount + 1;
+}
+
 void NextFrame::await_suspend(Routine::Handle h) const {
   auto& p = h.promise();
   p.wake = Routine::Wake::Frame;
@@ -59,7 +67,8 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
   return id;
 }
 
-bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
+bool RoutineScheduler::Ready(const Routine::promise_type& p, bool unscaledOnly) const {
+  if (unscaledOnly && p.wake != Routine::Wake::UnscaledSeconds) return false;
   switch (p.wake) {
     case Routine::Wake::Now:
       return true;
@@ -67,19 +76,21 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
       return time_.frameCount >= p.wakeFrame;
     case Routine::Wake::Seconds:
       return time_.frameCount >= p.wakeFrame && time_.time + kTimeEpsilon >= p.wakeTime;
+    case Routine::Wake::UnscaledSeconds:
+      return time_.frameCount >= p.wakeFrame && time_.unscaledTime + kTimeEpsilon >= p.wakeTime;
     case Routine::Wake::Until:
       return time_.frameCount >= p.wakeFrame && p.until && p.until();
   }
   return false;
 }
 
-void RoutineScheduler::Advance() {
+void RoutineScheduler::Advance(bool unscaledOnly) {
   const size_t n = entries_.size();
   ++depth_;
   for (size_t i = 0; i < n; ++i) {
     if (entries_[i].cancelled) continue;
     Routine::Handle h = entries_[i].handle;
-    if (!Ready(h.promise())) continue;
+    if (!Ready(h.promise(), unscaledOnly)) continue;
     h.resume();
     if (h.done()) entries_[i].cancelled = true;
   }

@@ -16,7 +16,7 @@ struct Time;
 // capturing lambdas as coroutines: the captures die before the routine does.
 class Routine {
  public:
-  enum class Wake { Now, Frame, Seconds, Until };
+  enum class Wake { Now, Frame, Seconds, UnscaledSeconds, Until };
   struct promise_type {
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -57,6 +57,15 @@ struct Wait {
   void await_resume() const noexcept {}
 };
 
+// co_await WaitUnscaled(2): two seconds of the unscaled clock, never less than one
+// frame; runs on while the time scale is 0 (ad screens, download timeouts, menus).
+struct WaitUnscaled {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
 // co_await NextFrame(): resume in the next frame's routine phase.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
@@ -87,7 +96,8 @@ class RoutineScheduler {
   void StopOwner(const Component* owner);
   void StopAll();
   // Resumes every routine whose wait is over; routines started meanwhile wait for the next call.
-  void Advance();
+  // With `unscaledOnly` (time scale 0) only unscaled waits can end.
+  void Advance(bool unscaledOnly = false);
   int activeCount() const;
   const Time& time() const { return time_; }
 
@@ -98,7 +108,7 @@ class RoutineScheduler {
     RoutineId id;
     bool cancelled;
   };
-  bool Ready(const Routine::promise_type& p) const;
+  bool Ready(const Routine::promise_type& p, bool unscaledOnly) const;
   void Sweep();
 
   const Time& time_;
