@@ -11,32 +11,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/CountingNew.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/Tweener.h"
-
-// Every heap allocation in this program passes through here. Not inlined, so
-// the compiler never pairs a malloc-based new with a call site's delete.
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace ws {
 namespace {
@@ -161,7 +138,7 @@ class Churner : public Component {
 };
 
 void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
-  const long long atSetup = gAllocations.load();
+  const long long atSetup = bench::Allocations();
   Engine engine;
   Tweener& tweens = Tweener::Of(engine);
   Looper& looper = engine.CreateObject("Looper").AddComponent<Looper>();
@@ -175,13 +152,13 @@ void BM_SteadyStateAllocationsPerFrame(benchmark::State& state) {
   for (size_t i = 0; i < churner.targets.size(); ++i) churner.Chain(i);
   engine.RunFrames(120, kFrame);  // warm-up: storage reaches its working size
   // Shows the counter is live: setting up allocates plenty.
-  state.counters["setup_allocs"] = static_cast<double>(gAllocations.load() - atSetup);
+  state.counters["setup_allocs"] = static_cast<double>(bench::Allocations() - atSetup);
 
   long long allocations = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = bench::Allocations();
     engine.RunFrame(kFrame);
-    allocations += gAllocations.load() - before;
+    allocations += bench::Allocations() - before;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["tweens"] = tweens.activeCount();

@@ -9,6 +9,7 @@ struct RenderStats {
   int meshInstances = 0;  // mesh renderers drawn in the main view
   int culled = 0;         // mesh renderers outside the view
   int uiQuads = 0;
+  float renderScale = 1.0f;  // of the 3D view against the drawable size
 };
 
 }  // namespace ws

@@ -1,0 +1,222 @@
+// What a gameplay frame costs: mission 1 opened straight into "GamePlay", a
+// fixed input script driving the excavator and swinging its arm, drawn
+// offscreen at 1280 x 720 through the window backend. For each configuration
+// (the default quality, each preset) the frames after a warm-up are timed one
+// by one (updates, drawing and glFinish) and reported as median and 95th
+// percentile with draw calls, triangles, the render scale and the C++ heap
+// allocations per frame. Run with LP_NUM_THREADS=2 to see what a player on
+// Mesa's software renderer gets.
+//
+//   bench_frame [--frames N] [--warmup N] [--config NAME]... [--screenshots DIR]
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/TarvexSdk.h"
+#include "app/lib/InputScript.h"
+#include "bench/CountingNew.h"
+#include "game/flow/DontDestroyOnLoad.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Preferences.h"
+#include "game/flow/ProgressStore.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
+#include "scenes/Scenes.h"
+
+namespace ws {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+// Drive off, turn both ways, swing the arm while rolling, back up: the follow
+// camera moves every frame and the excavator's parts cast moving shadows.
+constexpr std::string_view kScript = R"(
+wait 0.1
+press CloseBriefingButton
+axis Throttle 1
+wait 1.5
+axis Steering 1
+wait 1.0
+axis Steering -1
+axis ExcvatorBody 1
+wait 1.0
+axis Steering 0
+axis ExcvatorBody 0
+axis ExcvatorArm 1
+wait 0.8
+axis ExcvatorArm 0
+axis Throttle -1
+wait 1.5
+axis Throttle 0
+axis ExcvatorBody -1
+wait 2
+axis ExcvatorBody 0
+axis Throttle 1
+wait 30
+)";
+
+struct Config {
+  std::string name;
+  std::string what;
+};
+
+const std::vector<Config>& Configs() {
+  static const std::vector<Config> kConfigs = {
+      {"today", "the renderer as it stands"},
+  };
+  return kConfigs;
+}
+
+void Apply(const Config&, BackendOptions&) {}
+
+struct Result {
+  double medianMs = 0.0, p95Ms = 0.0;
+  double drawCalls = 0.0, triangles = 0.0;
+  float scaleMin = 1.0f, scaleMax = 1.0f, scaleLast = 1.0f;
+  double allocsPerFrame = 0.0;
+  std::string description;
+  bool ok = false;
+};
+
+double Percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+// Class-wide state of one run must not leak into the next.
+void ResetSingletons() {
+  GameManager::ResetInstance();
+  TarvexSdk::ResetInstance();
+  DontDestroyOnLoad::ResetCreated();
+  Preferences::ResetInstance();
+}
+
+Result Run(const Config& config, int warmup, int frames, const std::filesystem::path& shotDir) {
+  Result r;
+  auto store = KeyValueStore::OpenInMemory();
+  ResetSingletons();
+  Preferences::Attach(store.get());
+  {
+    Engine engine;
+    engine.log().SetCapture(true);
+    ProgressStore::Of(engine).Use(store.get());
+    Preferences::Instance().SetLevelUnlock(1);
+    Preferences::Instance().SetLevel(1);
+    BackendOptions options;
+    options.offscreen = true;
+    options.vsync = false;
+    Apply(config, options);
+    std::string why;
+    auto backend = Backend::Create(BackendKind::Window, engine, options, &why);
+    if (backend->kind() != BackendKind::Window) {
+      std::fprintf(stderr, "bench_frame: no offscreen OpenGL: %s\n", why.c_str());
+      ProgressStore::Of(engine).Use(nullptr);
+      Preferences::Attach(nullptr);
+      return r;
+    }
+    r.description = backend->description();
+    RegisterScenes(engine);
+    std::string error;
+    auto script = InputScript::Parse(kScript, &error);
+    InputScript::Attach(engine, std::move(*script));
+    engine.LoadSceneNow(SceneNames::kGamePlay);
+
+    for (int i = 0; i < warmup; ++i) engine.RunFrame(kDt);
+    backend->Finish();
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(frames));
+    long long allocations = 0;
+    r.scaleMin = 1e9f;
+    r.scaleMax = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+      const long long before = bench::Allocations();
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.RunFrame(kDt);
+      backend->Finish();
+      const auto t1 = std::chrono::steady_clock::now();
+      allocations += bench::Allocations() - before;
+      times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      const RenderStats s = backend->lastFrameStats();
+      r.drawCalls += s.drawCalls;
+      r.triangles += s.triangles;
+      r.scaleMin = std::min(r.scaleMin, s.renderScale);
+      r.scaleMax = std::max(r.scaleMax, s.renderScale);
+      r.scaleLast = s.renderScale;
+    }
+    if (engine.application().quitRequested()) {
+      for (const std::string& line : engine.log().lines()) std::fprintf(stderr, "%s\n", line.c_str());
+      std::fprintf(stderr, "bench_frame: the game stopped during the run\n");
+      std::exit(2);
+    }
+    if (!shotDir.empty()) backend->SaveScreenshot((shotDir / ("frame_" + config.name + ".png")).string());
+    r.medianMs = Percentile(times, 0.5);
+    r.p95Ms = Percentile(times, 0.95);
+    r.drawCalls /= frames;
+    r.triangles /= frames;
+    r.allocsPerFrame = static_cast<double>(allocations) / frames;
+    r.ok = true;
+    ProgressStore::Of(engine).Use(nullptr);
+  }
+  Preferences::Attach(nullptr);
+  Preferences::ResetInstance();
+  return r;
+}
+
+int Main(int argc, char** argv) {
+  int warmup = 60, frames = 300;
+  std::vector<std::string> only;
+  std::filesystem::path shotDir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--frames" && hasValue) {
+      frames = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--warmup" && hasValue) {
+      warmup = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--config" && hasValue) {
+      only.emplace_back(argv[++i]);
+    } else if (a == "--screenshots" && hasValue) {
+      shotDir = argv[++i];
+      std::filesystem::create_directories(shotDir);
+    } else {
+      std::fprintf(stderr, "usage: bench_frame [--frames N] [--warmup N] [--config NAME]... [--screenshots DIR]\n");
+      for (const Config& c : Configs()) std::fprintf(stderr, "  config %-14s %s\n", c.name.c_str(), c.what.c_str());
+      return 1;
+    }
+  }
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("mission 1 gameplay, 1280x720 offscreen, %d frames after %d warm-up, LP_NUM_THREADS=%s\n", frames, warmup,
+              threads ? threads : "(unset)");
+  std::printf("%-14s %9s %9s %7s %9s %-17s %7s\n", "config", "median_ms", "p95_ms", "draws", "triangles",
+              "scale(min-max)", "allocs");
+  bool any = false;
+  for (const Config& c : Configs()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
+    const Result r = Run(c, warmup, frames, shotDir);
+    if (!r.ok) return 2;
+    if (!any) std::printf("on %s\n", r.description.c_str());
+    any = true;
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.2f (%.2f-%.2f)", r.scaleLast, r.scaleMin, r.scaleMax);
+    std::printf("%-14s %9.2f %9.2f %7.1f %9.0f %-17s %7.2f\n", c.name.c_str(), r.medianMs, r.p95Ms, r.drawCalls,
+                r.triangles, scale, r.allocsPerFrame);
+    std::fflush(stdout);
+  }
+  if (!any) std::fprintf(stderr, "bench_frame: no configuration of that name\n");
+  return any ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace ws
+
+int main(int argc, char** argv) { return ws::Main(argc, argv); }
