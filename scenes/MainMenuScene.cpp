@@ -1,7 +1,4 @@
-#include <cmath>
-
 #include "game/flow/MainMenuUI.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ControlsHelp.h"
 #include "platform/ui/Button.h"
@@ -19,26 +16,8 @@ struct MainMenuLayout {
   Vec2 buttonSize{340.0f, 76.0f};
   float firstButtonY = 40.0f;
   float buttonStep = 96.0f;
-  // The click: a short decaying tone.
-  float clickHz = 1800.0f;
-  float clickSeconds = 0.04f;
-  int sampleRate = 44100;
 };
 const MainMenuLayout kLayout;
-
-std::shared_ptr<AudioClip> ClickClip() {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = "click";
-  clip->sampleRate = kLayout.sampleRate;
-  const int n = static_cast<int>(kLayout.clickSeconds * static_cast<float>(kLayout.sampleRate));
-  clip->samples.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(kLayout.sampleRate);
-    clip->samples[static_cast<size_t>(i)] =
-        0.5f * std::exp(-t * 120.0f) * std::sin(2.0f * 3.14159265f * kLayout.clickHz * t);
-  }
-  return clip;
-}
 
 }  // namespace
 
@@ -58,7 +37,9 @@ void BuildMainMenuScene(Engine& engine, Scene&) {
 
   GameObject& menuObject = engine.CreateObject("MainMenu");
   auto& menu = menuObject.AddComponent<MainMenuUI>();
-  menu.BtnClickClip = ClickClip();
+  // No clip of its own: every button clicks through the UI's click, which a
+  // scene load cannot cut short (the menu's own source went with the menu the
+  // moment Play loaded the next screen, so the click was never heard).
   Ref<MainMenuUI> ref(menu);
 
   const auto row = [&](int i) {

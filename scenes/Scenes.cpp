@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "game/sound/SoundBank.h"
 #include "platform/core/Engine.h"
 
 namespace ws {
@@ -13,6 +14,7 @@ void RegisterScenes(Engine& engine) {
   scenes.Register(SceneNames::kLevelSelection, BuildLevelSelectionScene);
   scenes.Register(SceneNames::kLoading, BuildLoadingScene);
   scenes.Register(SceneNames::kGamePlay, BuildGamePlayScene);
+  SoundBank::InstallButtonClicks(engine);
 }
 
 }  // namespace ws

@@ -15,10 +15,26 @@ int AudioMixer::sampleRate() const {
   return sampleRate_;
 }
 
+namespace {
+VoiceSettings Clamped(VoiceSettings s) {
+  s.volume = std::clamp(s.volume, 0.0f, 1.0f);
+  // Beyond this a clip would skip whole samples; below it, it would stall.
+  s.pitch = std::clamp(s.pitch, 0.05f, 4.0f);
+  return s;
+}
+}  // namespace
+
 void AudioMixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+  VoiceSettings s;
+  s.volume = volume;
+  s.loop = loop;
+  Start(id, std::move(clip), s);
+}
+
+void AudioMixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
   if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return Stop(id);
   std::lock_guard lock(mutex_);
-  voices_[id] = Voice{std::move(clip), 0.0, std::clamp(volume, 0.0f, 1.0f), loop};
+  voices_[id] = Voice{std::move(clip), 0.0, Clamped(settings)};
 }
 
 void AudioMixer::Stop(VoiceId id) {
@@ -29,9 +45,14 @@ void AudioMixer::Stop(VoiceId id) {
 void AudioMixer::Set(VoiceId id, float volume, bool loop) {
   std::lock_guard lock(mutex_);
   if (auto it = voices_.find(id); it != voices_.end()) {
-    it->second.volume = std::clamp(volume, 0.0f, 1.0f);
-    it->second.loop = loop;
+    it->second.settings.volume = std::clamp(volume, 0.0f, 1.0f);
+    it->second.settings.loop = loop;
   }
+}
+
+void AudioMixer::Set(VoiceId id, const VoiceSettings& settings) {
+  std::lock_guard lock(mutex_);
+  if (auto it = voices_.find(id); it != voices_.end()) it->second.settings = Clamped(settings);
 }
 
 bool AudioMixer::IsPlaying(VoiceId id) const {
@@ -59,6 +80,21 @@ void AudioMixer::SetMasterVolume(float v) {
   master_ = std::clamp(v, 0.0f, 1.0f);
 }
 
+float AudioMixer::masterVolume() const {
+  std::lock_guard lock(mutex_);
+  return master_;
+}
+
+void AudioMixer::SetGroupVolume(AudioGroup group, float v) {
+  std::lock_guard lock(mutex_);
+  groups_[static_cast<int>(group)] = std::clamp(v, 0.0f, 1.0f);
+}
+
+float AudioMixer::groupVolume(AudioGroup group) const {
+  std::lock_guard lock(mutex_);
+  return groups_[static_cast<int>(group)];
+}
+
 void AudioMixer::Mix(std::span<float> out) {
   std::fill(out.begin(), out.end(), 0.0f);
   std::lock_guard lock(mutex_);
@@ -71,24 +107,28 @@ void AudioMixer::Advance(int count) {
 }
 
 void AudioMixer::Run(float* out, int count) {
-  if (paused_ || count <= 0) return;
+  if (count <= 0) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& v = it->second;
+    if (paused_ && !v.settings.ignorePause) {
+      ++it;
+      continue;
+    }
     const auto& s = v.clip->samples;
     const double n = static_cast<double>(s.size());
-    const double step = static_cast<double>(v.clip->sampleRate) / sampleRate_;
-    const float gain = v.volume * master_;
+    const double step = static_cast<double>(v.clip->sampleRate) / sampleRate_ * v.settings.pitch;
+    const float gain = v.settings.volume * master_ * groups_[static_cast<int>(v.settings.group)];
     bool ended = false;
     if (!out) {
       v.position += step * count;
-      if (v.loop)
+      if (v.settings.loop)
         v.position = std::fmod(v.position, n);
       else
         ended = v.position >= n;
     } else {
       for (int i = 0; i < count; ++i) {
         if (v.position >= n) {
-          if (!v.loop) {
+          if (!v.settings.loop) {
             ended = true;
             break;
           }
@@ -96,12 +136,12 @@ void AudioMixer::Run(float* out, int count) {
         }
         // Linear interpolation; a looping clip wraps to its start.
         const auto i0 = static_cast<size_t>(v.position);
-        const size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
+        const size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.settings.loop ? 0 : i0);
         const float f = static_cast<float>(v.position - static_cast<double>(i0));
         out[i] += (s[i0] + (s[i1] - s[i0]) * f) * gain;
         v.position += step;
       }
-      if (!v.loop && v.position >= n) ended = true;
+      if (!v.settings.loop && v.position >= n) ended = true;
     }
     it = ended ? voices_.erase(it) : std::next(it);
   }

@@ -18,14 +18,22 @@ struct AudioClip {
   }
 };
 
+// Volume groups under the master volume: what the settings' effects volume
+// turns down, and the site ambience beside it.
+enum class AudioGroup { Effects = 0, Ambience = 1 };
+inline constexpr int kAudioGroupCount = 2;
+
 // Plays a clip on the engine's mixer. Stops when disabled or destroyed, like
 // any sound tied to an object that is gone; `volume` and `loop` may change
-// while it plays.
+// while it plays, and so may `pitch`.
 class AudioSource : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
   float volume = 1.0f;
   bool loop = false;
+  float pitch = 1.0f;  // playback speed: 2 is an octave up
+  AudioGroup group = AudioGroup::Effects;
+  bool ignorePause = false;
   void Play();
   void Stop();
   // True from Play until the clip ends (never, when looping) or Stop. The
@@ -37,7 +45,14 @@ class AudioSource : public Component {
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
   AudioSource() = default;
   // Copies carry the settings; the copy is silent until played.
-  AudioSource(const AudioSource& o) : Component(o), clip(o.clip), volume(o.volume), loop(o.loop) {}
+  AudioSource(const AudioSource& o)
+      : Component(o),
+        clip(o.clip),
+        volume(o.volume),
+        loop(o.loop),
+        pitch(o.pitch),
+        group(o.group),
+        ignorePause(o.ignorePause) {}
 
  private:
   friend class AudioSystem;

@@ -30,9 +30,27 @@ bool AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
   return true;
 }
 
+namespace {
+VoiceSettings SettingsOf(const AudioSource& s) {
+  VoiceSettings v;
+  v.volume = s.volume;
+  v.pitch = s.pitch;
+  v.loop = s.loop;
+  v.group = s.group;
+  v.ignorePause = s.ignorePause;
+  return v;
+}
+}  // namespace
+
+void AudioSystem::PlayOneShot(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
+  VoiceSettings once = settings;
+  once.loop = false;
+  mixer_.Start(nextVoice_++, std::move(clip), once);
+}
+
 void AudioSystem::Start(AudioSource& source) {
   if (source.voice_ == 0) source.voice_ = nextVoice_++;
-  mixer_.Start(source.voice_, source.clip, source.volume, source.loop);
+  mixer_.Start(source.voice_, source.clip, SettingsOf(source));
   if (std::find(sounding_.begin(), sounding_.end(), Ref<AudioSource>(source)) == sounding_.end())
     sounding_.emplace_back(&source);
 }
@@ -41,7 +59,7 @@ void AudioSystem::EndFrame(Engine& engine) {
   std::erase_if(sounding_, [&](const Ref<AudioSource>& r) {
     AudioSource* s = r.get();
     if (!s || !mixer_.IsPlaying(s->voice_)) return true;
-    mixer_.Set(s->voice_, s->volume, s->loop);
+    mixer_.Set(s->voice_, SettingsOf(*s));
     return false;
   });
   device_->Pump(mixer_, engine.time().unscaledDeltaTime);

@@ -24,6 +24,16 @@ class AudioSystem : public EngineSubsystem {
   bool paused() const { return paused_; }
   void SetPaused(bool on);
 
+  // A sound that belongs to no object, so a scene load cannot cut it (the
+  // click of a button that leaves the screen). Plays to its end.
+  void PlayOneShot(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings);
+
+  // The player's volumes, 0 to 1: everything, and the effects group under it.
+  void SetMasterVolume(float v) { mixer_.SetMasterVolume(v); }
+  void SetEffectsVolume(float v) { mixer_.SetGroupVolume(AudioGroup::Effects, v); }
+  float masterVolume() const { return mixer_.masterVolume(); }
+  float effectsVolume() const { return mixer_.groupVolume(AudioGroup::Effects); }
+
   // Plays through the sound card; on failure logs and stays silent.
   bool OpenDevice();
   // Replaces the device (tests, other backends); the old one is closed.

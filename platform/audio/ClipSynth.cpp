@@ -133,4 +133,73 @@ std::shared_ptr<AudioClip> HydraulicWhine(int sampleRate) {
   return clip;
 }
 
+namespace {
+
+// A struck sound: decaying partials over a short noise burst through a one-pole low-pass.
+struct Strike {
+  const char* name;
+  double seconds;
+  std::vector<Partial> partials;  // phase unused: all start at 0
+  double toneDecay;               // s
+  double bendPerSecond;           // the pitch falls as the blow dies (a thud)
+  double noiseLevel;
+  double noiseDecay;      // s
+  double noiseSmoothing;  // 0: bright, near 1: dull
+  std::uint32_t seed;
+};
+
+std::shared_ptr<AudioClip> Struck(const Strike& k, int sampleRate) {
+  sampleRate = std::max(sampleRate, 8000);
+  auto clip = Make(k.name, sampleRate, static_cast<int>(k.seconds * sampleRate));
+  Noise noise(k.seed);
+  double low = 0.0;
+  std::vector<double> phases(k.partials.size(), 0.0);
+  for (size_t i = 0; i < clip->samples.size(); ++i) {
+    const double t = static_cast<double>(i) / sampleRate;
+    const double bend = 1.0 / (1.0 + k.bendPerSecond * t);
+    double tone = 0.0;
+    for (size_t p = 0; p < k.partials.size(); ++p) {
+      phases[p] += kTau * k.partials[p].hz * bend / sampleRate;
+      tone += k.partials[p].amplitude * std::sin(phases[p]);
+    }
+    low = k.noiseSmoothing * low + (1.0 - k.noiseSmoothing) * noise.Next();
+    const double attack = std::min(1.0, t / 0.002);  // no click at the start
+    clip->samples[i] = static_cast<float>(
+        attack * (tone * std::exp(-t / k.toneDecay) + k.noiseLevel * low * std::exp(-t / k.noiseDecay)));
+  }
+  Normalize(*clip, 0.8f);
+  return clip;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Thud(int sampleRate) {
+  return Struck({"thud", 0.4, {{62, 1.0}, {124, 0.35}, {190, 0.15}}, 0.11, 2.5, 1.2, 0.06, 0.92, 41}, sampleRate);
+}
+
+std::shared_ptr<AudioClip> Clunk(int sampleRate) {
+  return Struck({"clunk", 0.3, {{180, 1.0}, {412, 0.6}, {937, 0.35}, {1650, 0.15}}, 0.07, 0.3, 0.6, 0.01, 0.5, 43},
+                sampleRate);
+}
+
+std::shared_ptr<AudioClip> HammerHit(int sampleRate) {
+  return Struck({"hammer", 0.25, {{1180, 1.0}, {2630, 0.5}, {4100, 0.2}}, 0.045, 0.0, 1.0, 0.006, 0.1, 47}, sampleRate);
+}
+
+std::shared_ptr<AudioClip> SiteAmbience(int sampleRate) {
+  sampleRate = std::max(sampleRate, 8000);
+  auto clip = Make("site_ambience", sampleRate, 2 * sampleRate);
+  // Whole cycles in two seconds (multiples of 0.5 Hz) so the bed loops without a seam;
+  // amplitudes fall with frequency, like wind.
+  Noise noise(53);
+  std::vector<Partial> partials;
+  for (int i = 0; i < 48; ++i) {
+    const double hz = 0.5 * std::round(2.0 * (70.0 + 1400.0 * std::pow(0.5 + 0.5 * noise.Next(), 2.0)));
+    partials.push_back({hz, 30.0 / hz, kTau * noise.Next()});
+  }
+  AddPartials(*clip, partials, 0.5, 0.4);  // a slow swell
+  Normalize(*clip, 0.5f);
+  return clip;
+}
+
 }  // namespace ws::ClipSynth

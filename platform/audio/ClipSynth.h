@@ -20,6 +20,13 @@ namespace ClipSynth {
 std::shared_ptr<AudioClip> Click(int sampleRate = 44100);
 std::shared_ptr<AudioClip> EngineHum(EngineSound kind, int sampleRate = 44100);
 std::shared_ptr<AudioClip> HydraulicWhine(int sampleRate = 44100);
+// One-shot work sounds: earth landing in or out of a bucket, a load meeting a
+// magnet, a hammer on pipe and stone.
+std::shared_ptr<AudioClip> Thud(int sampleRate = 44100);
+std::shared_ptr<AudioClip> Clunk(int sampleRate = 44100);
+std::shared_ptr<AudioClip> HammerHit(int sampleRate = 44100);
+// A quiet site bed (wind and far traffic) that loops every two seconds.
+std::shared_ptr<AudioClip> SiteAmbience(int sampleRate = 44100);
 
 }  // namespace ClipSynth
 }  // namespace ws

@@ -1,6 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiSystem.h"
 
 namespace ws {
 
@@ -10,6 +12,9 @@ bool Button::Click() {
   // Copy: a handler may rebind the button or load a scene.
   auto handlers = onClick_;
   for (auto& h : handlers) h();
+  // Through the engine, not the handlers: the handler may have destroyed the
+  // button's scene, but it is still here until the frame ends.
+  if (auto* ui = engine().FindSubsystem<UiSystem>(); ui && ui->onButtonClick) ui->onButtonClick(*this);
   return true;
 }
 

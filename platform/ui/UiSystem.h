@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,9 @@ class UiSystem : public EngineSubsystem {
   bool Click(Vec2 point);
   // A tap on the centre of a UI object; clicks only what is on top there.
   bool ClickObject(const GameObject& object);
+
+  // Runs after every button's click handlers (the game's click sound).
+  std::function<void(Button&)> onButtonClick;
 
   // Hold buttons and joysticks report to the touch-control layer.
   void PollControls(InputState& state);

@@ -3,6 +3,7 @@
 #include "game/excavation/BuildozerControl.h"
 #include "game/excavation/BuldozerHandMechanim.h"
 #include "game/excavation/BuldozerWorker.h"
+#include "game/sound/HydraulicSound.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
@@ -149,6 +150,8 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   scene::EdgeMarker(indicator, p.indicator);
   indicator.SetActive(false);
   rig.workerIndicator = indicator;
+
+  root.AddComponent<HydraulicSound>().joints = {piston.transform(), ram.transform(), handT};
 
   rig.handMechanim = hand.AddComponent<BuldozerHandMechanim>();
   rig.handMechanim->Buldozer = root;

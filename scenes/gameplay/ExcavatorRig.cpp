@@ -2,6 +2,9 @@
 
 #include "game/excavation/Digging.h"
 #include "game/excavation/ExcavatorControl.h"
+#include "game/sound/DigSound.h"
+#include "game/sound/HydraulicSound.h"
+#include "game/sound/VehicleSound.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/FollowCamera.h"
@@ -156,6 +159,8 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   rig.bucketTrigger = trigger;
   rig.digging = hand.AddComponent<Digging>();
   rig.digging->Excavator = root;
+  hand.AddComponent<DigSound>().load = load;
+  rig.shell.sound->kind = EngineSound::Excavator;
 
   auto& control = root.AddComponent<ExcavatorControl>();
   control.body = body.transform();
@@ -178,6 +183,7 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   rig.arm = arm.transform();
   rig.hand = hand.transform();
   rig.control = control;
+  root.AddComponent<HydraulicSound>().joints = {rig.body, rig.lBow, rig.arm, rig.hand};
 
   // The operator's view swings with the upper body, so the boom always points into the picture.
   if (auto* follow = rig.shell.camera->GetComponent<FollowCamera>()) follow->target = body.transform();

@@ -10,6 +10,7 @@
 #include "game/flow/MissionUI.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/RunTimeInst.h"
+#include "game/sound/SiteAmbience.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ControlsHelp.h"
 #include "platform/physics/VehicleController.h"
@@ -132,6 +133,8 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
     levelManager.Levels.emplace_back(root);
   }
   levelManager.curLevel = 0;
+
+  engine.CreateObject("SiteAmbience").AddComponent<SiteAmbience>();
 
   GameObject& mapObject = engine.CreateObject("MiniMap");
   auto& miniMap = mapObject.AddComponent<MiniMap>();

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "game/excavation/ExcavatorControl.h"
+#include "game/sound/HydraulicSound.h"
+#include "game/sound/MagnetSound.h"
+#include "game/sound/VehicleSound.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "scenes/gameplay/RigParts.h"
@@ -105,6 +108,7 @@ GameObject& Magnet(Engine& engine, Transform& parent, float chain, Vec3 triggerS
   scene::Rod(magnet.transform(), "Rim", Vec3(0.0f, -0.15f, 0.0f), 1.16f, 0.1f, 1, p.machineOrange);
   scene::Block(magnet.transform(), "Lug", Vec3(0.0f, 0.05f, 0.0f), Vec3(0.2f, 0.2f, 0.1f), p.steel);
   scene::Trigger(magnet, triggerSize, Vec3(0.0f, -0.2f, 0.0f));
+  magnet.AddComponent<MagnetSound>();
   return magnet;
 }
 
@@ -165,6 +169,8 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   rig.arm = jib.transform();
   rig.magnet = magnet.transform();
   rig.control = control;
+  rig.shell.sound->kind = EngineSound::Excavator;
+  rig.shell.root->AddComponent<HydraulicSound>().joints = {rig.body, rig.lBow, rig.arm};
   return rig;
 }
 
@@ -193,6 +199,8 @@ MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float
   GameObject& magnet = Magnet(engine, tip.transform(), v.chainLength, v.magnetTriggerSize);
   rig.piston = piston.transform();
   rig.magnet = magnet.transform();
+  rig.shell.sound->kind = EngineSound::Excavator;
+  rig.shell.root->AddComponent<HydraulicSound>().joints = {rig.piston};
   return rig;
 }
 
@@ -203,6 +211,7 @@ VanRig BuildVan(Engine& engine, const scene::Pose& pose, float groundTop) {
                                 Blueprint("Van", "Van", 2, pose, kRigs.vanRootHeight, kRigs.van, Vec3(2.0f, 2.1f, 5.2f),
                                           Vec3(0.0f, 1.05f, 0.0f), kRigs.smallView),
                                 groundTop);
+  rig.shell.sound->kind = EngineSound::LightVan;
   Transform& m = rig.shell.model->transform();
   scene::Block(m, "Floor", Vec3(0.0f, 0.35f, 0.0f), Vec3(1.9f, 0.3f, 5.2f), p.machineDark);
   Cab(m, Vec3(0.0f, 1.1f, 1.9f), Vec3(1.95f, 1.3f, 1.4f), p.white);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/common/VehicleDriver.h"
+#include "game/sound/VehicleSound.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -80,6 +81,10 @@ VehicleShell BuildVehicleShell(Engine& engine, const VehicleBlueprint& bp, float
   shell.controller = controller;
   // The player's axes reach the controller only through its driver.
   root.AddComponent<VehicleDriver>();
+  auto& sound = root.AddComponent<VehicleSound>();
+  sound.vehicle = controller;
+  sound.kind = bp.engineSound;
+  shell.sound = sound;
 
   // The tagged collider sits exactly tagDepth levels below the root: the parking
   // places and the other triggers walk up that many parents to find the vehicle.

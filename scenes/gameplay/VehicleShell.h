@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/ClipSynth.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -13,6 +14,7 @@ namespace ws {
 class Engine;
 class Rigidbody;
 class VehicleController;
+class VehicleSound;
 
 // How a vehicle's own camera follows it.
 struct FollowView {
@@ -43,6 +45,7 @@ struct VehicleBlueprint {
   Vec3 hullSize{2.0f, 1.5f, 4.0f};
   Vec3 hullCenter{0.0f, 0.9f, 0.0f};
   FollowView view;
+  EngineSound engineSound = EngineSound::HeavyMachine;
 };
 
 struct VehicleShell {
@@ -52,6 +55,7 @@ struct VehicleShell {
   Ref<GameObject> camera;  // inactive
   Ref<VehicleController> controller;
   Ref<Rigidbody> body;
+  Ref<VehicleSound> sound;  // the engine note while driven
   std::vector<Ref<Transform>> wheels;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/common/WorkerDriver.h"
+#include "game/sound/HammerSound.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WalkingCharacter.h"
@@ -130,6 +131,7 @@ HammerWorker BuildHammerWorker(Engine& engine, std::string name, Transform& pare
   auto& animator = h.figure.root->AddComponent<Animator>();
   animator.clips.push_back(AnimatorClip::Swing("HitHammer", "RightArm", v.hammerSwing, v.hammerSeconds));
   h.animator = animator;
+  h.figure.root->AddComponent<HammerSound>().animator = animator;
   return h;
 }
 

@@ -108,6 +108,61 @@ TEST_F(ManualMixTest, ClipsEndLoopAndResampleToTheMixRate) {
   EXPECT_EQ(Energy(Mix(64)), 0.0);
 }
 
+TEST_F(ManualMixTest, PitchPlaysFasterAndHigher) {
+  source.clip = Ramp(100);
+  source.pitch = 2.0f;
+  source.Play();
+  auto out = Mix(60);
+  EXPECT_FLOAT_EQ(out[10], 0.2f);
+  EXPECT_EQ(out[50], 0.0f) << "a 100-sample clip at pitch 2 ends after 50";
+  EXPECT_FALSE(source.isPlaying());
+
+  source.pitch = 0.5f;
+  source.Play();
+  out = Mix(4);
+  EXPECT_FLOAT_EQ(out[3], 0.015f);
+  source.pitch = 1.0f;  // changes while playing reach the mixer after the frame
+  Frames(1);
+  out = Mix(2);
+  EXPECT_FLOAT_EQ(out[1] - out[0], 0.01f);
+}
+
+TEST_F(ManualMixTest, EffectsVolumeLeavesTheAmbienceAndMasterTurnsDownBoth) {
+  source.clip = Tone(0.1f, 0.4f);
+  auto& bed = engine.CreateObject("Bed").AddComponent<AudioSource>();
+  bed.clip = Tone(0.1f, 0.2f);
+  bed.group = AudioGroup::Ambience;
+  source.Play();
+  bed.Play();
+  audio.SetEffectsVolume(0.5f);
+  EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.2f + 0.2f);
+  audio.SetEffectsVolume(0.0f);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.2f);
+  audio.SetMasterVolume(0.5f);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.1f);
+  audio.SetMasterVolume(-3.0f);  // out of range: clamped
+  EXPECT_FLOAT_EQ(audio.masterVolume(), 0.0f);
+  EXPECT_EQ(Energy(Mix(32)), 0.0);
+}
+
+TEST_F(ManualMixTest, OneShotsOutliveEveryObjectAndClicksIgnoreThePause) {
+  VoiceSettings click;
+  click.ignorePause = true;
+  audio.PlayOneShot(Tone(0.01f, 0.3f), click);
+  VoiceSettings thud;
+  audio.PlayOneShot(Tone(0.01f, 0.2f), thud);
+  engine.Destroy(source.gameObject());
+  Frames(1);
+  EXPECT_EQ(audio.mixer().voiceCount(), 2);
+  audio.SetPaused(true);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.3f) << "the click sounds on the pause screen";
+  Mix(441);
+  EXPECT_EQ(audio.mixer().voiceCount(), 1) << "the click ended, the thud is held";
+  audio.SetPaused(false);
+  EXPECT_FLOAT_EQ(Mix(1)[0], 0.2f);
+}
+
 TEST_F(AudioTest, HeadlessPlaybackEndsWithFrameTimeButNotWhilePaused) {
   source.clip = Tone(0.5f);
   source.Play();

@@ -70,6 +70,37 @@ TEST(ClipSynthTest, HeavyMachinesHumLowerThanTheVan) {
   EXPECT_GT(whine, van);
 }
 
+TEST(ClipSynthTest, AmbienceLoopsQuietlyEveryTwoSeconds) {
+  auto bed = ClipSynth::SiteAmbience(8000);
+  EXPECT_EQ(bed->name, "site_ambience");
+  EXPECT_FLOAT_EQ(bed->length(), 2.0f);
+  EXPECT_GT(Peak(*bed), 0.2f);
+  EXPECT_LE(Peak(*bed), 0.5f);
+  EXPECT_LE(std::abs(bed->samples.front() - bed->samples.back()), LargestStep(*bed) * 1.01f);
+}
+
+TEST(ClipSynthTest, StrikesStartSoftlyAreShortAndDieAway) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<AudioClip> clip;
+    float maxSeconds;
+  };
+  const Case cases[] = {{"thud", ClipSynth::Thud(), 0.5f},
+                        {"clunk", ClipSynth::Clunk(), 0.35f},
+                        {"hammer", ClipSynth::HammerHit(), 0.3f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.clip->name, c.name);
+    EXPECT_LE(c.clip->length(), c.maxSeconds);
+    EXPECT_GT(Peak(*c.clip), 0.5f);
+    EXPECT_LT(std::abs(c.clip->samples.front()), 0.05f) << "no click at the start";
+    EXPECT_LT(std::abs(c.clip->samples.back()), 0.02f);
+  }
+  // The thud is the low one, the hammer the high one.
+  EXPECT_LT(Centroid(*ClipSynth::Thud(8000)), Centroid(*ClipSynth::Clunk(8000)));
+  EXPECT_LT(Centroid(*ClipSynth::Clunk(8000)), Centroid(*ClipSynth::HammerHit(8000)));
+}
+
 TEST(ClipSynthTest, ClickIsShortAndDiesAway) {
   auto click = ClipSynth::Click();
   EXPECT_LT(click->length(), 0.05f);

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/ClipSynth.h"
+
+namespace ws {
+
+class Engine;
+
+// The game's clips, made once per process and never changed after, since
+// every gameplay scene would otherwise synthesise them again. Do not write to them.
+namespace SoundBank {
+
+std::shared_ptr<AudioClip> Click();
+std::shared_ptr<AudioClip> EngineHum(EngineSound kind);
+std::shared_ptr<AudioClip> Whine();
+std::shared_ptr<AudioClip> Thud();
+std::shared_ptr<AudioClip> Clunk();
+std::shared_ptr<AudioClip> Hammer();
+std::shared_ptr<AudioClip> Ambience();
+
+// A work sound to its end, in the effects group, held by the global pause.
+void PlayEffect(Engine& engine, std::shared_ptr<AudioClip> clip, float volume);
+
+// Every button of every screen clicks, also on the pause screen; the click
+// belongs to no scene, so the button that loads the next screen is heard.
+void InstallButtonClicks(Engine& engine);
+
+}  // namespace SoundBank
+}  // namespace ws
