@@ -8,6 +8,7 @@ namespace ws {
 void BuldozerWorker::Start() { anim = Ref<Animator>(gameObject().GetComponent<Animator>()); }
 
 void BuldozerWorker::work() {
+  pressed_ = true;
   // The button may come before this object's first start.
   if (!anim) anim = Ref<Animator>(gameObject().GetComponent<Animator>());
   if (anim)

@@ -19,9 +19,12 @@ class BuldozerWorker : public Component {
   void Start() override;
   // Bound to the work button by the scene.
   void work();
+  // Read-only: the work button has been pressed.
+  bool workPressed() const { return pressed_; }
 
  private:
   Routine Work();
+  bool pressed_ = false;
 };
 
 }  // namespace ws

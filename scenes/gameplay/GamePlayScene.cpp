@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionObjective.h"
 #include "game/flow/MissionUI.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/RunTimeInst.h"
@@ -45,6 +46,12 @@ struct GamePlayLayout {
   float dialogButtonStep = 86.0f;
   Vec2 hudButtonSize{120.0f, 64.0f};
   Vec2 instructionSize{620.0f, 84.0f};
+  // The objective line sits under the instruction banner's place, so the two never overlap.
+  Vec2 objectiveAt{0.0f, -132.0f};
+  Vec2 objectiveSize{780.0f, 44.0f};
+  int objectiveFontSize = 24;
+  Vec2 missionLabelAt{130.0f, -110.0f};
+  Vec2 missionLabelSize{200.0f, 36.0f};
   float miniMapScreenFraction = 0.28f;
   float miniMapViewMetres = 80.0f;
   float stickSize = 220.0f;
@@ -156,9 +163,25 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
         if (gmRef) gmRef->btn_pause();
       },
       ui::kTheme.secondaryButton);
-  ui::MakeText(pnGamePlay.transform(), "MissionLabel", "Mission " + std::to_string(Preferences::Instance().Level()),
-               ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(130.0f, -110.0f), Vec2(220.0f, 40.0f)), ui::kTheme.bodySize,
-               TextAnchor::MiddleLeft, ui::kTheme.accent);
+  // Labels sit on plates so the machines behind them never cross the text.
+  GameObject& missionPlate = ui::MakePanel(pnGamePlay.transform(), "MissionLabelPlate", ui::kTheme.panel,
+                                           ui::Rect::Anchored(Vec2(0.0f, 1.0f), l.missionLabelAt, l.missionLabelSize));
+  ui::MakeText(missionPlate.transform(), "MissionLabel", "Mission " + std::to_string(Preferences::Instance().Level()),
+               ui::Rect::Full(), ui::kTheme.bodySize - 2, TextAnchor::MiddleCenter, ui::kTheme.accent);
+
+  GameObject& objectivePlate = ui::MakePanel(pnGamePlay.transform(), "ObjectivePlate", ui::kTheme.panel,
+                                             ui::Rect::Anchored(Vec2(0.5f, 1.0f), l.objectiveAt, l.objectiveSize));
+  Text& objectiveText = ui::MakeText(objectivePlate.transform(), "ObjectiveText", "", ui::Rect::Full(),
+                                     l.objectiveFontSize, TextAnchor::MiddleCenter, ui::kTheme.text);
+  objectiveText.wrap = false;
+  objectiveText.bold = true;
+  GameObject& objectiveObject = engine.CreateObject("MissionObjective");
+  auto& objective = objectiveObject.AddComponent<MissionObjective>();
+  objective.line = objectiveText;
+  objective.plate = objectivePlate.GetComponent<Image>();
+  objective.plateColor = ui::kTheme.panel;
+  objectivePlate.SetActive(false);
+  frame.objective = objective;
 
   // Control panels: on-screen controls feeding the same touch axes as keys and pads.
   const auto makePanel = [&](const char* name) -> GameObject& {

@@ -11,6 +11,7 @@ class Engine;
 class GameManager;
 class LevelManager;
 class LevelStartingMechanism;
+class MissionObjective;
 class MissionUI;
 class Text;
 
@@ -36,6 +37,8 @@ struct GamePlayFrame {
   Ref<LevelManager> levelManager;
   Ref<GameManager> gameManager;
   Ref<MissionUI> missionUI;
+  // The objective line; each mission declares its steps on it (docs/adding-a-mission.md).
+  Ref<MissionObjective> objective;
 };
 
 // Texts of the mission briefing, element n - 1 for mission n.

@@ -10,6 +10,8 @@
 #include "game/excavation/Digging.h"
 #include "game/excavation/Parking.h"
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionObjective.h"
+#include "game/flow/StepConditions.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -41,6 +43,8 @@ struct ContentValues {
   float lev2PipeDiameter = 0.9f;
   float lev2PipeLength = 6.0f;
   Vec3 indicatorSize{0.9f, 1.2f, 0.9f};
+  // Where "drive to the dig spot" counts as done: the arm reaches the spot from here.
+  float digApproachMetres = 8.0f;
 };
 const ContentValues kContent;
 
@@ -54,6 +58,66 @@ GameObject& Indicator(Engine& engine, Transform& parent, std::string name, Vec3 
   scene::EdgeMarker(marker, p.indicator);
   marker.SetActive(false);
   return marker;
+}
+
+// Mission 1's steps, in the order its task scripts open them.
+std::vector<ObjectiveStep> Mission1Steps(const ExcavatorRig& excavator, const BulldozerRig& buldozer,
+                                         const WalkingWorker& worker, const Mission1Objects& m1, GameObject* workBtn) {
+  using namespace steps;
+  const Ref<GameObject> rider = buldozer.riderWorker ? &buldozer.riderWorker->gameObject() : nullptr;
+  const Ref<BuldozerWorker> riderWorker = buldozer.riderWorker;
+  return {
+      {"Drive the excavator to the broken ground",
+       AnyOf({Near(excavator.shell.root, m1.digArea, kContent.digApproachMetres), Gone(m1.digArea)}),
+       {m1.digArea},
+       {"Throttle", "Steering"}},
+      {"Lower the boom until the bucket bites the ground", Gone(m1.digArea), {m1.digArea}, {"ExcvatorArm"}},
+      {"Swing to the yellow place, touch it with the bucket",
+       RendererOff(m1.gravelPlace),
+       {m1.gravelPlace},
+       {"ExcvatorBody", "ExcvatorArm"}},
+      {"Park the excavator on the green place",
+       ColliderOff(m1.excavatorParking),
+       {m1.excavatorParking},
+       {"Throttle", "Steering"}},
+      {"Walk the worker into the bulldozer's basket",
+       Inactive(worker.figure.root),
+       {buldozer.workerIndicator},
+       {"WalkX", "WalkY"}},
+      {"Drive the bulldozer to the green place by the leak",
+       ColliderOff(m1.buldozerParking),
+       {m1.buldozerParking},
+       {"Throttle", "Steering"}},
+      {"Press Work to repair the leak",
+       [riderWorker] { return riderWorker && riderWorker->workPressed(); },
+       {m1.water},
+       {workBtn ? workBtn->name : "WorkBtn"}},
+  };
+}
+
+// Mission 6: drive up, then dig and dump each of the five layers.
+std::vector<ObjectiveStep> Mission6Steps(const ExcavatorRig& excavator, const Mission6Objects& m6) {
+  using namespace steps;
+  static const char* const kOrdinal[] = {"first", "second", "third", "fourth", "last"};
+  std::vector<ObjectiveStep> out;
+  const Ref<GameObject> first = m6.layers.empty() ? Ref<GameObject>() : m6.layers.front();
+  out.push_back({"Drive the excavator to the dig spot",
+                 AnyOf({Near(excavator.shell.root, m6.holder, kContent.digApproachMetres), Deactivated(first)}),
+                 {m6.holder},
+                 {"Throttle", "Steering"}});
+  for (size_t i = 0; i < m6.layers.size(); ++i) {
+    const Ref<GameObject> layer = m6.layers[i];
+    const std::string which = i < std::size(kOrdinal) ? kOrdinal[i] : "next";
+    // A layer is hidden when it is dug and destroyed once its load is dumped;
+    // the dump begins by freezing the excavator.
+    out.push_back({"Dig the " + which + " layer with the bucket", Deactivated(layer), {m6.holder}, {"ExcvatorArm"}});
+    out.push_back(
+        {"Dump the load on the yellow place (" + std::to_string(i + 1) + "/" + std::to_string(m6.layers.size()) + ")",
+         AnyOf({Frozen(excavator.shell.root), Gone(layer)}),
+         {m6.gravelPlace},
+         {"ExcvatorBody", "ExcvatorArm"}});
+  }
+  return out;
 }
 
 }  // namespace
@@ -130,6 +194,7 @@ void BuildMissionContent(Engine& engine, GamePlayFrame& frame) {
     hand.Parking = m1.buldozerParking;
     hand.PlayerSurvivalCollid = m1.playerSurvivalCollid;
     buldozer.riderWorker->Water = m1.water;
+    if (frame.objective) frame.objective->Declare(1, Mission1Steps(excavator, buldozer, worker, m1, workBtn));
   }
   BuldozerHandMechanim& hand = *buldozer.handMechanim;
   hand.WorkerCam = worker.camera;
@@ -138,7 +203,10 @@ void BuildMissionContent(Engine& engine, GamePlayFrame& frame) {
   hand.WorkerBtns = frame.WorkerCtrl;
   hand.VehicleControl = frame.VehicleCtrl;
 
-  if (roots.size() > 5 && roots[5]) BuildMission6Objects(engine, *roots[5]);
+  if (roots.size() > 5 && roots[5]) {
+    const Mission6Objects m6 = BuildMission6Objects(engine, *roots[5]);
+    if (frame.objective) frame.objective->Declare(6, Mission6Steps(excavator, m6));
+  }
 
   // Props the start-up moves or shows: mission 2's pipe (placed by the start-up in
   // its frame's space, its box collider off until then) and the target markers.

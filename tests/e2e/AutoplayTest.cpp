@@ -82,6 +82,9 @@ TEST_F(AutoplayTest, PlaysMission1FromTheConsentScreenToTheResultPanel) {
   EXPECT_TRUE(engine.log().Contains("Level Complete"));
   EXPECT_EQ(Stored("levelUnlock"), 2);
   EXPECT_EQ(Stored("level"), 1);
+  // The objective line followed the whole mission, step by step.
+  for (int n = 1; n <= 7; ++n)
+    EXPECT_TRUE(engine.log().ContainsPrefix("Objective " + std::to_string(n) + "/7 done")) << n;
 }
 
 TEST_F(AutoplayTest, PlaysMission6OnceItIsUnlocked) {
@@ -101,6 +104,7 @@ TEST_F(AutoplayTest, PlaysMission6OnceItIsUnlocked) {
   EXPECT_EQ(digs, 5);
   EXPECT_EQ(Stored("levelUnlock"), 7);
   EXPECT_EQ(Stored("level"), 6);
+  EXPECT_TRUE(engine.log().ContainsPrefix("Objective 11/11 done"));
   // The consent screen was not shown again: no Continue press.
   EXPECT_FALSE(engine.log().Contains("autoplay: press ContinueButton"));
 }

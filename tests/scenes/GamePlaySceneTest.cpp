@@ -197,5 +197,22 @@ TEST_F(GamePlaySceneTest, AdRequestsComeAtTheirMomentsInFlowOrder) {
   EXPECT_EQ(prefs().LevelUnlock(), 2);
 }
 
+// The objective line in play: the first step with its count for the missions
+// that declare steps, no line for the others.
+TEST_F(GamePlaySceneTest, TheObjectiveLineShowsTheFirstStepOfTheMissionInPlay) {
+  struct Case {
+    int level;
+    std::string line;
+  };
+  for (const Case& c : std::vector<Case>{{1, "Step 1/7: Drive the excavator to the broken ground"},
+                                         {6, "Step 1/11: Drive the excavator to the dig spot"},
+                                         {9, ""}}) {
+    Start(c.level);
+    Frames(2);
+    EXPECT_EQ(Obj("ObjectiveText").GetComponent<Text>()->text, c.line) << c.level;
+    EXPECT_EQ(Obj("ObjectivePlate").activeInHierarchy(), !c.line.empty()) << c.level;
+  }
+}
+
 }  // namespace
 }  // namespace ws

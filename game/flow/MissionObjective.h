@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace ws {
+
+class Image;
+class Text;
+
+// One thing the player has to do next, as the objective line says it.
+struct ObjectiveStep {
+  std::string text;            // short and imperative: "Park the excavator on the green place"
+  std::function<bool()> done;  // polled every frame while this is the current step
+  // What the step leads to: each active one gets a beacon, an edge arrow and a
+  // pulsing mini-map marker while the step is current.
+  std::vector<Ref<GameObject>> targets;
+  // On-screen controls the step needs (axis names such as "ExcvatorArm", or the
+  // names of button objects such as "WorkBtn"); the controls panel highlights them.
+  std::vector<std::string> controls;
+};
+
+// The objective line: one short line with the step count, always on screen in
+// play, beside the timed instruction banner. Missions declare their steps where
+// their scene objects are wired; the line follows the steps of the saved
+// mission and moves on in the frame a step's condition holds.
+class MissionObjective : public Component {
+ public:
+  Ref<Text> line;
+  Ref<Image> plate;  // the line's backing; flashes when a step is done
+  std::string finishedText = "All done - well done!";
+  Vec4 plateColor{0.13f, 0.16f, 0.2f, 0.94f};
+  Vec4 flashColor{0.2f, 0.62f, 0.26f, 0.96f};
+  float flashSeconds = 1.0f;  // unscaled
+
+  // Replaces the steps of mission `mission` (1-based).
+  void Declare(int mission, std::vector<ObjectiveStep> steps);
+  bool HasSteps(int mission) const { return steps_.count(mission) > 0; }
+  const std::vector<ObjectiveStep>* StepsOf(int mission) const;
+
+  // The mission the line follows: the saved one when it starts.
+  int mission() const { return mission_; }
+  // Index of the current step (0-based); equals stepCount() once all are done.
+  int stepIndex() const { return index_; }
+  int stepCount() const;
+  bool finished() const { return stepCount() > 0 && index_ >= stepCount(); }
+  const ObjectiveStep* current() const;
+  // Active targets of the current step, the ones the beacons mark.
+  std::vector<GameObject*> CurrentTargets() const;
+  // "Step 3/6: Park the excavator on the green place".
+  std::string LineText() const;
+
+  void Start() override;
+  void Update() override;
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+ private:
+  void Advance();
+  void Show();
+
+  std::map<int, std::vector<ObjectiveStep>> steps_;
+  int mission_ = 0;
+  int index_ = 0;
+  bool started_ = false;
+  float flashLeft_ = 0.0f;
+};
+
+}  // namespace ws
