@@ -8,38 +8,28 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
 #include "scenes/gameplay/RigParts.h"
+#include "scenes/gameplay/RigTuning.h"
 #include "scenes/gameplay/WorkerRig.h"
 
 namespace ws {
 
 namespace {
 
-const TrackedDrive kDrive{
-    .tuning = {.mass = 18000.0f,
-               .engineForce = 34000.0f,
-               .topSpeed = 3.0f,
-               .reverseSpeed = 2.0f,
-               .brakeForce = 70000.0f,
-               .handbrakeForce = 80000.0f,
-               .rollingResistance = 12000.0f,
-               .maxSteeringAngle = 32.0f,
-               .steeringRate = 45.0f,
-               .steeringAtTopSpeed = 0.8f,
-               .wheelRadius = 0.35f,
-               .suspensionRestLength = 0.25f,
-               .suspensionTravel = 0.12f,
-               .suspensionStiffness = 45.0f,
-               .suspensionDamping = 6.0f,
-               .suspensionRelaxation = 7.0f,
-               .friction = 2.5f,
-               .rollInfluence = 0.02f,
-               .wheels = {}},  // the shell mounts them
-    .halfTrack = 1.15f,
-    .axleZ = 1.4f,
-    .hullSize = {3.0f, 1.5f, 4.7f},
-    .hullCenter = {0.0f, 0.6f, 0.1f},
-    .view = {{0.0f, 5.5f, -10.0f}, {0.0f, 1.0f, 4.0f}, 60.0f, 5.0f},
-};
+// Driving: the tracked drive, a little lighter and quicker than the excavator's.
+const TrackedDrive kDrive = Override(kTrackedDrive, [](TrackedDrive& d) {
+  d.tuning.mass = 18000.0f;
+  d.tuning.engineForce = 34000.0f;
+  d.tuning.topSpeed = 3.0f;
+  d.tuning.reverseSpeed = 2.0f;
+  d.tuning.brakeForce = 70000.0f;
+  d.tuning.handbrakeForce = 80000.0f;
+  d.tuning.rollingResistance = 12000.0f;
+  d.halfTrack = 1.15f;
+  d.axleZ = 1.4f;
+  d.hullSize = {3.0f, 1.5f, 4.7f};
+  d.hullCenter = {0.0f, 0.6f, 0.1f};
+  d.view = {{0.0f, 5.5f, -10.0f}, {0.0f, 1.0f, 4.0f}, 60.0f, 5.0f};
+});
 
 struct BulldozerLooks {
   Vec3 cabColliderSize{1.5f, 1.3f, 1.4f};

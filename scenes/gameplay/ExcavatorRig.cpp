@@ -14,34 +14,22 @@ namespace ws {
 
 namespace {
 
-// Driving: a slow, heavy tracked machine (the tracks ride on hidden wheels).
-const TrackedDrive kDrive{
-    .tuning = {.mass = 20000.0f,
-               .engineForce = 36000.0f,
-               .topSpeed = 2.6f,
-               .reverseSpeed = 1.8f,
-               .brakeForce = 80000.0f,
-               .handbrakeForce = 90000.0f,
-               .rollingResistance = 14000.0f,  // tracks stop soon after the lever is let go
-               .maxSteeringAngle = 32.0f,
-               .steeringRate = 45.0f,
-               .steeringAtTopSpeed = 0.8f,
-               .wheelRadius = 0.35f,
-               .suspensionRestLength = 0.25f,
-               .suspensionTravel = 0.12f,
-               .suspensionStiffness = 45.0f,
-               .suspensionDamping = 6.0f,
-               .suspensionRelaxation = 7.0f,
-               .friction = 2.5f,
-               .rollInfluence = 0.02f,
-               .wheels = {}},  // the shell mounts them
-    .halfTrack = 1.1f,
-    .axleZ = 1.6f,
-    .hullSize = {2.9f, 1.3f, 4.4f},
-    .hullCenter = {0.0f, 0.5f, 0.0f},
-    // From above the engine side, so neither the cab nor the boom hides the bucket.
-    .view = {{3.8f, 8.0f, -7.0f}, {0.3f, -0.5f, 6.0f}, 60.0f, 5.0f},
-};
+// Driving: the tracked drive, the heaviest and slowest of the two.
+const TrackedDrive kDrive = Override(kTrackedDrive, [](TrackedDrive& d) {
+  d.tuning.mass = 20000.0f;
+  d.tuning.engineForce = 36000.0f;
+  d.tuning.topSpeed = 2.6f;
+  d.tuning.reverseSpeed = 1.8f;
+  d.tuning.brakeForce = 80000.0f;
+  d.tuning.handbrakeForce = 90000.0f;
+  d.tuning.rollingResistance = 14000.0f;
+  d.halfTrack = 1.1f;
+  d.axleZ = 1.6f;
+  d.hullSize = {2.9f, 1.3f, 4.4f};
+  d.hullCenter = {0.0f, 0.5f, 0.0f};
+  // From above the engine side, so neither the cab nor the boom hides the bucket.
+  d.view = {{3.8f, 8.0f, -7.0f}, {0.3f, -0.5f, 6.0f}, 60.0f, 5.0f};
+});
 
 // The upper house is solid too and swings with the body.
 const Vec3 kHouseColliderSize{2.6f, 1.5f, 3.4f};
@@ -167,16 +155,7 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   control.lBow = lBow.transform();
   control.arm = arm.transform();
   control.hand = hand.transform();
-  control.minBody = v.minBody;
-  control.maxBody = v.maxBody;
-  control.minLBow = v.minLBow;
-  control.maxLBow = v.maxLBow;
-  control.minArm = v.minArm;
-  control.maxArm = v.maxArm;
-  control.minHand = v.minHand;
-  control.maxHand = v.maxHand;
-  control.value = v.value;
-  control.bodyvalue = v.bodyvalue;
+  ApplyArmJoints(control, v.arm);
 
   rig.body = body.transform();
   rig.lBow = lBow.transform();

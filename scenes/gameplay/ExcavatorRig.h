@@ -2,6 +2,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "scenes/gameplay/RigTuning.h"
 #include "scenes/gameplay/SceneKit.h"
 #include "scenes/gameplay/VehicleShell.h"
 
@@ -25,14 +26,8 @@ struct ExcavatorRigValues {
   float boomStart = 35.0f;
   float armStart = -110.0f;
   float handStart = -170.0f;
-  // Folded limits, degrees; well inside the +-180 seam.
-  float minBody = -135.0f, maxBody = 135.0f;
-  float minLBow = -20.0f, maxLBow = 50.0f;
-  float minArm = -150.0f, maxArm = -40.0f;
-  float minHand = -170.0f, maxHand = 70.0f;  // read by nothing; the bucket is worked by Digging
-  // Per physics step (50 a second): 40 deg/s on boom and arm, 50 deg/s swing.
-  Vec3 value{0.8f, 0.0f, 0.0f};
-  Vec3 bodyvalue{0.0f, 1.0f, 0.0f};
+  // Limits and increments; the bucket is worked by Digging, not by the player.
+  ArmJoints arm = kExcavatorArm;
   // The bucket shell turned so its teeth point along its own +z and it opens to +y.
   Vec3 bucketShapeEuler{-30.0f, 0.0f, 0.0f};
   // The bucket's trigger: a ball round the bucket's hinge. Turning the bucket

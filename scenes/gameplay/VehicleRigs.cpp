@@ -156,14 +156,7 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   control.lBow = boom.transform();
   control.arm = jib.transform();
   control.hand = magnet.transform();
-  control.minBody = v.minBody;
-  control.maxBody = v.maxBody;
-  control.minLBow = v.minLBow;
-  control.maxLBow = v.maxLBow;
-  control.minArm = v.minArm;
-  control.maxArm = v.maxArm;
-  control.value = v.value;
-  control.bodyvalue = v.bodyvalue;
+  ApplyArmJoints(control, v.arm);
   rig.body = b;
   rig.lBow = boom.transform();
   rig.arm = jib.transform();

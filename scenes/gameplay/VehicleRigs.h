@@ -2,6 +2,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "scenes/gameplay/RigTuning.h"
 #include "scenes/gameplay/SceneKit.h"
 #include "scenes/gameplay/VehicleShell.h"
 
@@ -23,11 +24,19 @@ struct MagnetCraneRigValues {
   float boomLength = 7.5f;
   float jibLength = 3.5f;
   float boomStart = 30.0f, jibStart = -60.0f;
-  float minBody = -160.0f, maxBody = 160.0f;
-  float minLBow = 0.0f, maxLBow = 70.0f;
-  float minArm = -140.0f, maxArm = 0.0f;
-  Vec3 value{0.6f, 0.0f, 0.0f};
-  Vec3 bodyvalue{0.0f, 0.8f, 0.0f};
+  // The excavator's arm, wider and slower; the magnet hangs free.
+  ArmJoints arm = Override(kExcavatorArm, [](ArmJoints& a) {
+    a.minBody = -160.0f;
+    a.maxBody = 160.0f;
+    a.minLBow = 0.0f;
+    a.maxLBow = 70.0f;
+    a.minArm = -140.0f;
+    a.maxArm = 0.0f;
+    a.minHand = 0.0f;
+    a.maxHand = 0.0f;
+    a.value = Vec3(0.6f, 0.0f, 0.0f);
+    a.bodyvalue = Vec3(0.0f, 0.8f, 0.0f);
+  });
   float chainLength = 1.4f;
   Vec3 magnetTriggerSize{1.3f, 0.5f, 1.3f};
 };

@@ -1,0 +1,97 @@
+// Mission 1, the burst main: the excavator digs the pit open and parks, the
+// worker walks into the bulldozer's basket, the bulldozer parks at the pit and
+// the rider hammers.
+#include <string>
+#include <vector>
+
+#include "game/excavation/BuldozerHandMechanim.h"
+#include "game/excavation/BuldozerWorker.h"
+#include "game/excavation/Digging.h"
+#include "game/excavation/Parking.h"
+#include "game/flow/MissionObjective.h"
+#include "game/flow/StepConditions.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/Mission1Objects.h"
+#include "scenes/gameplay/MissionWiring.h"
+
+namespace ws {
+
+namespace {
+
+// Mission 1's steps, in the order its task scripts open them.
+std::vector<ObjectiveStep> Mission1Steps(const ExcavatorRig& excavator, const BulldozerRig& buldozer,
+                                         const WalkingWorker& worker, const Mission1Objects& m1,
+                                         const GameObject* workBtn) {
+  using namespace steps;
+  const Ref<GameObject> rider = buldozer.riderWorker ? &buldozer.riderWorker->gameObject() : nullptr;
+  const Ref<BuldozerWorker> riderWorker = buldozer.riderWorker;
+  return {
+      {"Drive the excavator to the broken ground",
+       AnyOf({Near(excavator.shell.root, m1.digArea, kDigApproachMetres), Gone(m1.digArea)}),
+       {m1.digArea},
+       {"Throttle", "Steering"}},
+      {"Lower the boom until the bucket bites the ground", Gone(m1.digArea), {m1.digArea}, {"ExcvatorArm"}},
+      {"Swing to the yellow place, touch it with the bucket",
+       RendererOff(m1.gravelPlace),
+       {m1.gravelPlace},
+       {"ExcvatorBody", "ExcvatorArm"}},
+      {"Park the excavator on the green place",
+       ColliderOff(m1.excavatorParking),
+       {m1.excavatorParking},
+       {"Throttle", "Steering"}},
+      {"Walk the worker into the bulldozer's basket",
+       Inactive(worker.figure.root),
+       {buldozer.workerIndicator},
+       {"WalkX", "WalkY"}},
+      {"Drive the bulldozer to the green place by the leak",
+       ColliderOff(m1.buldozerParking),
+       {m1.buldozerParking},
+       {"Throttle", "Steering"}},
+      {"Press Work to repair the leak",
+       [riderWorker] { return riderWorker && riderWorker->workPressed(); },
+       {m1.water},
+       {workBtn ? workBtn->name : "WorkBtn"}},
+  };
+}
+
+}  // namespace
+
+void WireMission1(MissionSite& site) {
+  MissionRigs& r = site.rigs;
+  GamePlayFrame& frame = site.frame;
+  Mission1Objects m1 = BuildMission1Objects(site.engine, site.root);
+
+  Digging& dig = *r.excavator.digging;
+  dig.GravelPlace = m1.gravelPlace;
+  dig.Parking = m1.excavatorParking;
+  dig.RuntimeInstr = frame.RuntimeInstruct;
+  dig.Excavator = r.excavator.shell.root;
+
+  Parking& ep = *m1.excavatorParkingTask;
+  ep.RuntimeInstr = frame.RuntimeInstruct;
+  ep.ExcCtrl = frame.ExcCtrl;
+  ep.WorkerCtrl = frame.WorkerCtrl;
+  ep.VehicleCtrl = frame.VehicleCtrl;
+  ep.PlayerSurvivalCollid = m1.playerSurvivalCollid;
+  ep.Worker = r.worker.figure.root;
+  ep.WorkerCam = r.worker.camera;
+  ep.ExcavCam = r.excavator.shell.camera;
+  ep.WorkerIndicator = r.buldozer.workerIndicator;
+
+  Parking& bp = *m1.buldozerParkingTask;
+  bp.pivot = r.buldozer.piston->gameObject();
+  bp.piston = r.buldozer.pistonChild->gameObject();
+  bp.hand = r.buldozer.hand->gameObject();
+  bp.AnimCam = m1.animCam;
+  bp.BuldCam = r.buldozer.shell.camera;  // the same camera boarding switches on
+  bp.WorkBtn = r.workBtn;
+
+  BuldozerHandMechanim& hand = *r.buldozer.handMechanim;
+  hand.Parking = m1.buldozerParking;
+  hand.PlayerSurvivalCollid = m1.playerSurvivalCollid;
+  r.buldozer.riderWorker->Water = m1.water;
+  if (frame.objective)
+    frame.objective->Declare(1, Mission1Steps(r.excavator, r.buldozer, r.worker, m1, r.workBtn.get()));
+}
+
+}  // namespace ws
