@@ -9,6 +9,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "worksite: %s\nTry 'worksite --help'.\n", cl.error.c_str());
     return ws::kExitUsage;
   }
+  if (cl.options.version) {
+    std::puts("worksite " WS_VERSION);
+    return ws::kExitOk;
+  }
   if (cl.options.help) {
     std::fputs(ws::UsageText().c_str(), stdout);
     return ws::kExitOk;

@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev libstb-dev libglm-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtweeny-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth
+  dpkg-dev appstream
 )
 
 missing=()

@@ -43,6 +43,7 @@ std::string UsageText() {
          "  --screenshot-at S     unscaled seconds for --screenshot (default 1)\n"
          "  --offscreen           render into an invisible surface (no display needed)\n"
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
+         "  --version             print the game's version\n"
          "  --help                show this text\n"
          "\n"
          "Exit status: 0 done, 1 bad command line or file, 2 malformed input script,\n"
@@ -63,6 +64,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     };
     if (arg == "--help" || arg == "-h") {
       r.options.help = true;
+    } else if (arg == "--version") {
+      r.options.version = true;
     } else if (arg == "--headless") {
       r.options.headless = true;
     } else if (arg == "--data-dir") {

@@ -19,6 +19,7 @@ struct GameOptions {
   bool offscreen = false;
   bool fullscreen = false;
   bool help = false;
+  bool version = false;
 };
 
 struct CommandLineResult {
