@@ -18,8 +18,10 @@ inline constexpr const char* kStoreFileName = "progress.db";
 class KeyValueStore {
  public:
   // Opens (creating it and its folder if needed) the store at `file`. A file that
-  // is not a usable database is renamed aside (never deleted) and a fresh one made.
-  // If no file can be used, the store lives in memory for this run. Never null.
+  // is not a usable database, or not ours, is renamed aside (never deleted, and
+  // unchanged) and a fresh one made. A file that can be read but not written
+  // (read-only, locked by another process, a full disk) is read into memory and
+  // left alone; so is every file when none can be used. Never null.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, Log& log);
   // A store that is never written to disk.
   static std::unique_ptr<KeyValueStore> OpenInMemory();
@@ -28,6 +30,9 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
+  // A stored value that is not a 32-bit integer reads as absent (logged once);
+  // it stays in the file until a write of another value than the default it
+  // was read as.
   int GetInt(std::string_view key, int defaultValue) const;
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
@@ -40,6 +45,9 @@ class KeyValueStore {
   const std::filesystem::path& path() const;
   // False when changes only live in memory.
   bool persistent() const;
+  // True while changes reach the disk: the store is on a file and no write to it
+  // has failed since its last successful flush.
+  bool saving() const;
 
  private:
   struct Impl;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ScopedEnv.h"
+#include "StoreFiles.h"
 #include "TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -27,15 +28,8 @@ using test::ScopedEnv;
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // Files in `dir` whose names start with `prefix`, other than `except`.
 std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
@@ -45,15 +39,9 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
   return found;
 }
 
-// Runs `body` in a forked child and returns its exit status; the child never
-// returns into the test runner.
+// Runs `body` in a forked child and returns its exit status.
 int RunInChild(const std::function<int()>& body) {
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return test::RunInChild([&](std::string&) { return body(); }).status;
 }
 
 class KeyValueStoreTest : public ::testing::Test {
@@ -324,6 +312,7 @@ TEST_P(CorruptFileTest, IsMovedAsideAndAFreshStoreOpens) {
 
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.ContainsPrefix("Store: " + file.string() + " could not be used ("));
+  EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos) << "one line per message: " << log.lines()[0];
   EXPECT_NE(log.lines()[0].find("; moved it to " + moved.string() + " and started a fresh store"), std::string::npos)
       << log.lines()[0];
 
@@ -352,6 +341,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptFileTest,
                                                          for (size_t i = 4096 + 200; i < full.size(); i += 4096)
                                                            full[i] ^= 0x5a;
                                                          return full;
+                                                       }},
+                                           // Its integrity verdict comes in several lines of text.
+                                           CorruptCase{"FreeSpaceDamage",
+                                                       [](const fs::path& scratch) {
+                                                         sqlite3* db = nullptr;
+                                                         sqlite3_open(scratch.c_str(), &db);
+                                                         sqlite3_exec(db,
+                                                                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT "
+                                                                      "NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                                                                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                                                                      "SELECT i + 1 FROM n WHERE i < 2999) INSERT INTO "
+                                                                      "prefs SELECT 'key-' || i, i FROM n",
+                                                                      nullptr, nullptr, nullptr);
+                                                         sqlite3_close(db);
+                                                         std::string bytes = ReadBytes(scratch);
+                                                         bytes[3 * 4096 + 1] ^= '\xff';  // page 4's first free block
+                                                         return bytes;
                                                        }},
                                            CorruptCase{"ForeignDatabase",
                                                        [](const fs::path& scratch) {
