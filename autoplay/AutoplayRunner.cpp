@@ -339,7 +339,7 @@ void AutoplaySession::Impl::StepPickMission() {
     // As a player sees it: the button shows its lock once its group is open.
     if (!button->enabled()) {
       Record(AutoplayMissionResult::Outcome::Locked, n, 0.0,
-             "the highest unlocked mission is " + std::to_string(Preferences::Instance().LevelUnlock()));
+             "the highest unlocked mission is " + std::to_string(Preferences::Instance().SelectableUpTo()));
       NextMission(From::Selection);
     } else if (Click(name.c_str())) {
       pending_.clear();

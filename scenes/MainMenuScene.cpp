@@ -13,6 +13,7 @@ struct MainMenuLayout {
   const char* title = "WORKSITE";
   const char* subtitle = "Construction crew";
   const char* loading = "Loading...";
+  const char* notSaving = "Progress is not being saved";
   Vec2 buttonSize{340.0f, 76.0f};
   float firstButtonY = 40.0f;
   float buttonStep = 96.0f;
@@ -64,6 +65,13 @@ void BuildMainMenuScene(Engine& engine, Scene&) {
   // On a desktop the menu is where a player expects to leave the game.
   ui::MakeButton(
       backdrop.transform(), "QuitButton", "Quit", row(3), [e] { e->application().Quit(); }, ui::kTheme.secondaryButton);
+
+  GameObject& notSaving = ui::MakeText(backdrop.transform(), "NotSavingNote", l.notSaving,
+                                       ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, 40.0f), Vec2(900.0f, 36.0f)),
+                                       ui::kTheme.bodySize - 6, TextAnchor::MiddleCenter, ui::kTheme.mutedText)
+                              .gameObject();
+  notSaving.SetActive(false);
+  menu.NotSavingNote = notSaving;
 
   // Covers the menu between Play and the level selection.
   GameObject& loading = ui::MakePanel(canvas.transform(), "TemporaryLoading", ui::kTheme.dim);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -46,7 +47,8 @@ std::string UsageText() {
          "  --version             print the game's version\n"
          "  --help                show this text\n"
          "\n"
-         "Exit status: 0 done, 1 bad command line or file, 2 malformed input script,\n"
+         "Exit status: 0 done, 1 bad command line or file (also a screenshot that was\n"
+         "asked for and not written), 2 malformed input script,\n"
          "3 the input script pressed a button that is not on screen, 4 an autoplay\n"
          "mission was not completed.\n";
 }
@@ -96,6 +98,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       r.error = "unknown option '" + std::string(arg) + "'";
     }
     if (!r.error.empty()) return r;
+  }
+  // The run stops at --max-seconds; a picture asked for after that would never come.
+  if (r.options.screenshot && r.options.maxSeconds && r.options.screenshotAt > *r.options.maxSeconds + 1e-6) {
+    char line[160];
+    std::snprintf(line, sizeof line, "--screenshot-at %g is after the end of the run (--max-seconds %g)",
+                  r.options.screenshotAt, *r.options.maxSeconds);
+    r.error = line;
   }
   return r;
 }

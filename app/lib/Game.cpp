@@ -92,6 +92,37 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
   return backend;
 }
 
+// Why a picture cannot be written at `path`, found before the run rather than
+// at its end.
+std::optional<std::string> ScreenshotPlaceProblem(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "it is a folder; give a file name";
+  const std::filesystem::path folder = path.parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    return "the folder " + folder.string() + " does not exist";
+  return std::nullopt;
+}
+
+// A picture that was asked for and not written makes the run a failure.
+int CheckScreenshot(Engine& engine, const Backend& backend, const GameOptions& options, int status) {
+  if (!options.screenshot) return status;
+  switch (backend.timedScreenshot()) {
+    case Backend::TimedScreenshot::Written:
+      return status;
+    case Backend::TimedScreenshot::Pending: {
+      char line[160];
+      std::snprintf(line, sizeof line, "the run ended at %.2f s, before --screenshot-at %g", engine.time().unscaledTime,
+                    options.screenshotAt);
+      engine.log().Write("worksite: no screenshot written to " + options.screenshot->string() + ": " + line);
+      break;
+    }
+    case Backend::TimedScreenshot::Failed:
+      engine.log().Write("worksite: no screenshot written to " + options.screenshot->string());
+      break;
+  }
+  return status == kExitOk ? kExitUsage : status;
+}
+
 }  // namespace
 
 int RunGame(Engine& engine, const GameOptions& options) {
@@ -112,20 +143,25 @@ int RunGame(Engine& engine, const GameOptions& options) {
 
   std::optional<InputScript> script;
   if (options.inputScript) {
-    std::ifstream in(*options.inputScript);
-    if (!in) {
-      log.Write("worksite: cannot read the input script " + options.inputScript->string());
+    std::string why;
+    const std::optional<std::string> text = InputScript::ReadFile(*options.inputScript, &why);
+    if (!text) {
+      log.Write("worksite: cannot read the input script " + options.inputScript->string() + ": " + why);
       return kExitUsage;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    script = InputScript::Parse(text.str(), &error);
+    script = InputScript::Parse(*text, &error);
     if (!script) {
       log.Write("worksite: input script " + options.inputScript->string() + " " + error);
       return InputScript::kExitMalformed;
     }
   }
+
+  if (options.screenshot)
+    if (const std::optional<std::string> why = ScreenshotPlaceProblem(*options.screenshot)) {
+      log.Write("worksite: cannot write the screenshot " + options.screenshot->string() + ": " + *why);
+      return kExitUsage;
+    }
 
   const std::filesystem::path dataDir = DataDirectory(options.dataDir);
   std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataDir / kStoreFileName, log);
@@ -144,11 +180,12 @@ int RunGame(Engine& engine, const GameOptions& options) {
   std::optional<AutoplaySession> autoplay;
   if (options.autoplay && !options.autoplay->empty()) {
     // Missions 2 to 5 have no bot yet, so progress alone could never open 6: the
-    // run opens the listed missions itself, as a tester with a save file would.
+    // run opens the listed missions itself, for this run only; the player's own
+    // progress changes only by what the bots complete.
     const int highest = *std::max_element(options.autoplay->begin(), options.autoplay->end());
     Preferences& progress = Preferences::Instance();
     if (progress.LevelUnlock() < highest) {
-      progress.SetLevelUnlock(highest);
+      progress.OpenForThisRun(highest);
       log.Write("autoplay: missions up to " + std::to_string(highest) + " opened for this run");
     }
     AutoplayOptions autoplayOptions;
@@ -161,9 +198,17 @@ int RunGame(Engine& engine, const GameOptions& options) {
   // Headless runs and offscreen pictures advance 1/60 s a frame as fast as they can.
   const bool realTime = IsInteractive(backend->kind(), options);
   auto last = std::chrono::steady_clock::now();
-  while (!app.quitRequested() && !backend->quitRequested()) {
-    if (autoplay && autoplay->finished()) return autoplay->exitCode();
-    if (options.maxSeconds && engine.time().unscaledTime + kTimeSlack >= *options.maxSeconds) return kExitOk;
+  int status = kExitOk;
+  for (;;) {
+    if (app.quitRequested() || backend->quitRequested()) {
+      status = app.exitCode();
+      break;
+    }
+    if (autoplay && autoplay->finished()) {
+      status = autoplay->exitCode();
+      break;
+    }
+    if (options.maxSeconds && engine.time().unscaledTime + kTimeSlack >= *options.maxSeconds) break;
     double dt = kHeadlessFrame;
     if (realTime) {
       const auto now = std::chrono::steady_clock::now();
@@ -172,7 +217,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
     }
     engine.RunFrame(dt);
   }
-  return app.exitCode();
+  return CheckScreenshot(engine, *backend, options, status);
 }
 
 int RunGame(const GameOptions& options) {

@@ -1,7 +1,13 @@
 #include "app/lib/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "platform/core/Engine.h"
@@ -35,6 +41,25 @@ std::vector<std::string_view> Split(std::string_view s) {
   return out;
 }
 
+// How much of a line a message shows.
+constexpr size_t kEchoChars = 60;
+
+// The start of a line for a message: printable, and short however long the line.
+std::string Echo(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, kEchoChars)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  if (text.size() > kEchoChars) out += "...";
+  return out;
+}
+
+// Closes a file descriptor when it goes.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 std::optional<double> Number(std::string_view token) {
   double v = 0.0;
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
@@ -49,7 +74,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   int lineNo = 0;
   size_t pos = 0;
   const auto fail = [&](const std::string& why, std::string_view line) {
-    if (error) *error = "line " + std::to_string(lineNo) + ": " + why + ": " + std::string(Trim(line));
+    if (error) *error = "line " + std::to_string(lineNo) + ": " + why + (line.empty() ? "" : ": " + Echo(Trim(line)));
     return std::nullopt;
   };
   while (pos <= text.size()) {
@@ -91,11 +116,40 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (args != 0) return fail("quit takes nothing", raw);
       c.kind = Command::Kind::Quit;
     } else {
-      return fail("unknown command '" + std::string(verb) + "'", raw);
+      return fail("unknown command '" + Echo(verb) + "'", {});  // the command is all there is to show
     }
     script.commands_.push_back(std::move(c));
   }
   return script;
+}
+
+std::optional<std::string> InputScript::ReadFile(const std::filesystem::path& file, std::string* error) {
+  const auto fail = [&](std::string why) -> std::optional<std::string> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  // Not blocking: a FIFO without a writer would hold the open for ever.
+  FileDescriptor f{open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (f.fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (fstat(f.fd, &st) != 0) return fail(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("it is a folder, not a file");
+  if (!S_ISREG(st.st_mode)) return fail("it is not a regular file (a device, a pipe or a socket)");
+  const std::string tooLarge = "it is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return fail(tooLarge);
+  // The file may grow while it is read: the cap holds for what is read.
+  std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = read(f.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    if (n == 0) break;
+    if (text.size() + static_cast<size_t>(n) > kMaxFileBytes) return fail(tooLarge);
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
 }
 
 void InputScript::Advance(Engine& engine) {

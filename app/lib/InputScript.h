@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +26,14 @@ class InputScript {
     double value = 0.0;
   };
 
-  // The parsed script, or nothing with `error` set to "line N: why".
+  // The parsed script, or nothing with `error` set to "line N: why: the start
+  // of the line" (control characters shown as '?', long lines cut).
   static std::optional<InputScript> Parse(std::string_view text, std::string* error);
+  // The text of a script file: a regular file of at most kMaxFileBytes. Devices,
+  // pipes, sockets and folders are refused without reading (so nothing blocks
+  // or grows without bound). Nothing, with `error` set, when it cannot be read.
+  static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error);
+  static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 
   // Runs the commands that are due. A wait holds the script for that much
   // unscaled time; a press takes the rest of the frame; a press that finds no

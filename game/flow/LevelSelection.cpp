@@ -19,7 +19,7 @@ void LevelSelection::Start() {
   srcBtnClick = &gameObject().AddComponent<AudioSource>();
   engine().time().timeScale = 1.0f;
 
-  const int unlocked = Preferences::Instance().LevelUnlock();
+  const int unlocked = Preferences::Instance().SelectableUpTo();
   for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
     Button* button = levels[i].get();
     if (!button) continue;

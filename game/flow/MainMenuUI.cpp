@@ -27,6 +27,8 @@ void MainMenuUI::Start() {
   prefs.SetRateUs(prefs.RateUs() + 1);
   Log(std::to_string(prefs.RateUs()));
   if (prefs.RateUs() % kRatePromptEvery == 0) Log("in rateus");
+  // After the save above, so a store that has just failed to write says so too.
+  if (NotSavingNote) NotSavingNote->SetActive(!prefs.IsSaving());
 
   if (TarvexSdk* sdk = TarvexSdk::Instance()) {
     sdk->admobBannerPosition = BannerPosition::Top;

@@ -16,6 +16,8 @@ class MainMenuUI : public Component {
   std::shared_ptr<AudioClip> BtnClickClip;
   Ref<AudioSource> srcBtnClick;
   Ref<GameObject> TemporaryLoading;
+  // A quiet line shown while progress is not reaching the disk.
+  Ref<GameObject> NotSavingNote;
   static bool firstLoad;
 
   void Start() override;

@@ -1,5 +1,7 @@
 #include "game/flow/Preferences.h"
 
+#include <algorithm>
+
 namespace ws {
 
 std::unique_ptr<Preferences> Preferences::_instance;
@@ -91,5 +93,11 @@ void Preferences::SetControl(int v) {
   _control = v;
   Save();
 }
+
+void Preferences::OpenForThisRun(int highest) { _openedForRun = std::max(_openedForRun, highest); }
+
+int Preferences::SelectableUpTo() const { return std::max(_levelUnlock, _openedForRun); }
+
+bool Preferences::IsSaving() const { return Store().saving(); }
 
 }  // namespace ws

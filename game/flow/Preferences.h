@@ -41,6 +41,15 @@ class Preferences {
   int Control() const { return _control; }
   void SetControl(int v);
 
+  // Opens the missions up to `highest` in the level selection for this run only
+  // (the autoplay's testers): nothing is stored, and LevelUnlock stays the
+  // player's own, so completing a mission unlocks as it always does.
+  void OpenForThisRun(int highest);
+  // The highest mission the level selection offers.
+  int SelectableUpTo() const;
+  // True while progress reaches the disk (see KeyValueStore::saving).
+  bool IsSaving() const;
+
  private:
   Preferences() = default;
   static KeyValueStore& Store();
@@ -58,6 +67,7 @@ class Preferences {
   int _sword1Unlock = 0;
   int _sword2Unlock = 0;
   int _control = 1;
+  int _openedForRun = 0;
 };
 
 }  // namespace ws

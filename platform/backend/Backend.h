@@ -57,6 +57,9 @@ class Backend {
   virtual bool CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
   // Writes the last rendered frame as a PNG; false (and a log line) on failure.
   virtual bool SaveScreenshot(const std::string& path) = 0;
+  // What became of the picture asked for with `screenshotPath` so far.
+  enum class TimedScreenshot { Pending, Written, Failed };
+  virtual TimedScreenshot timedScreenshot() const { return TimedScreenshot::Pending; }
   virtual RenderStats lastFrameStats() const { return {}; }
   // Waits until the GPU has finished the frame's drawing, for measurements.
   virtual void Finish() {}

@@ -68,6 +68,25 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
   }
 }
 
+TEST(InputScriptParse, MessagesShowAShortStartOfTheLineOnce) {
+  const std::string huge(1'000'000, 'x');
+  struct Case {
+    std::string text;
+    std::string error;  // the whole message
+  };
+  for (const Case& c : std::vector<Case>{
+           {"jump 3", "line 1: unknown command 'jump'"},
+           {huge + " 3", "line 1: unknown command '" + std::string(60, 'x') + "...'"},
+           {"wait 1\nfrobnicate " + huge, "line 2: unknown command 'frobnicate'"},
+           {"wait " + huge, "line 1: wait needs a number of seconds, 0 or more: wait " + std::string(55, 'x') + "..."},
+           {"key A\x01\x7f B", "line 1: key takes one key name: key A?? B"},
+       }) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(c.text, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 // A scene with a button that counts its clicks, another that is disabled, and
 // one that loads a second scene with a button of its own.
 class InputScriptRun : public test::EngineTest {

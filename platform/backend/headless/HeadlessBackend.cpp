@@ -28,7 +28,7 @@ class HeadlessScreenshotNote : public EngineSubsystem {
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(Engine& engine, const BackendOptions& options)
-    : width_(options.width), height_(options.height) {
+    : width_(options.width), height_(options.height), screenshotAsked_(options.screenshotPath.has_value()) {
   UiSystem::Of(engine).SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
   engine.application().SetHeadless(true);
   if (options.screenshotPath)

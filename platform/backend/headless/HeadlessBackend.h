@@ -18,10 +18,15 @@ class HeadlessBackend final : public Backend {
   bool CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   // False: there is no picture.
   bool SaveScreenshot(const std::string& path) override;
+  // Nothing is drawn, so a picture that was asked for is never written.
+  TimedScreenshot timedScreenshot() const override {
+    return screenshotAsked_ ? TimedScreenshot::Failed : TimedScreenshot::Pending;
+  }
 
  private:
   int width_;
   int height_;
+  bool screenshotAsked_;
 };
 
 }  // namespace ws

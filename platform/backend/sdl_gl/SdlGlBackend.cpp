@@ -406,6 +406,7 @@ void SdlGlBackend::TakeScreenshots(Engine& engine) {
   if (options_.screenshotPath && !timedShotDone_ && engine.time().unscaledTime + 1e-9 >= options_.screenshotAtSeconds) {
     timedShotDone_ = true;
     const bool ok = SaveScreenshot(*options_.screenshotPath);
+    timedShot_ = ok ? TimedScreenshot::Written : TimedScreenshot::Failed;
     if (options_.quitAfterScreenshot) engine.application().Quit(ok ? 0 : 1);
   }
   if (keyShotPending_) {

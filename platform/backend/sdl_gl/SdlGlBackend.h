@@ -37,6 +37,7 @@ class SdlGlBackend final : public Backend {
   void SetDeviceInput(DeviceInput* device) override { device_ = device; }
   bool CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   bool SaveScreenshot(const std::string& path) override;
+  TimedScreenshot timedScreenshot() const override { return timedShot_; }
   RenderStats lastFrameStats() const override { return stats_; }
   void Finish() override;
 
@@ -97,6 +98,7 @@ class SdlGlBackend final : public Backend {
   bool quit_ = false;
   bool hasFrame_ = false;
   bool timedShotDone_ = false;
+  TimedScreenshot timedShot_ = TimedScreenshot::Pending;
   bool keyShotPending_ = false;
   DeviceInput* device_ = nullptr;
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;

@@ -115,6 +115,8 @@ class MainMenuTest : public FlowTest {
     AddScene("MainMenu", [this](Engine& e, ws::Scene&) {
       menu = &e.CreateObject("MainMenu").AddComponent<MainMenuUI>();
       menu->TemporaryLoading = e.CreateObject("TemporaryLoading");
+      menu->NotSavingNote = e.CreateObject("NotSavingNote");
+      menu->NotSavingNote->SetActive(false);
       menu->BtnClickClip = std::make_shared<AudioClip>();
     });
     StubScene("LevelSelection");
@@ -165,6 +167,22 @@ TEST_F(MainMenuTest, ButtonsClickAndReachTheirTargets) {
   EXPECT_TRUE(menu->TemporaryLoading->activeSelf());
   Frames(1);
   EXPECT_EQ(sceneName(), "LevelSelection");
+}
+
+TEST_F(MainMenuTest, SaysQuietlyWhenProgressIsNotBeingSaved) {
+  Open();
+  EXPECT_FALSE(menu->NotSavingNote->activeSelf()) << "a store on a file that takes writes";
+
+  auto memory = KeyValueStore::OpenInMemory();
+  Preferences::Attach(memory.get());
+  Preferences::ResetInstance();
+  Open();
+  EXPECT_TRUE(menu->NotSavingNote->activeSelf()) << "progress only in memory";
+
+  Preferences::Attach(store.get());
+  Preferences::ResetInstance();
+  Open();
+  EXPECT_FALSE(menu->NotSavingNote->activeSelf());
 }
 
 TEST_F(MainMenuTest, WorksWithoutTheAdLayer) {
@@ -228,6 +246,16 @@ TEST_F(LevelSelectionTest, LockedMissionsAreDisabledAndShowTheLock) {
     }
     EXPECT_FALSE(selection->levels[3]->Click()) << "a locked mission cannot be picked";
   }
+}
+
+TEST_F(LevelSelectionTest, MissionsOpenedForTheRunAreSelectableButNotStored) {
+  prefs().OpenForThisRun(6);
+  Open(2);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(selection->levels[static_cast<size_t>(i)]->enabled(), i < 6) << i;
+  EXPECT_EQ(prefs().LevelUnlock(), 2);
+  EXPECT_EQ(store->GetInt("levelUnlock", 0), 2);
+  Open(8);  // the player's own progress beyond the opening
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(selection->levels[static_cast<size_t>(i)]->enabled(), i < 8) << i;
 }
 
 TEST_F(LevelSelectionTest, OpeningResetsTimeAndAsksForTheMenuAd) {

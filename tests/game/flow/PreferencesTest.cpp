@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <memory>
@@ -149,6 +150,39 @@ TEST_F(PreferencesTest, OutOfRangeValuesAreStoredUnchanged) {
     Restart();
     EXPECT_EQ(Preferences::Instance().Level(), value);
   }
+}
+
+TEST_F(PreferencesTest, AValueNotOf32BitsIsTheDefaultAndStaysInTheFileUntilProgressChangesIt) {
+  store->SetInt("level", 4);
+  store->Flush();
+  Preferences::ResetInstance();
+  store.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('levelUnlock', 99999999999)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const auto storedUnlock = [&] {
+    sqlite3* check = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_open(file.c_str(), &check);
+    sqlite3_prepare_v2(check, "SELECT quote(value) FROM prefs WHERE key = 'levelUnlock'", -1, &stmt, nullptr);
+    std::string v = sqlite3_step(stmt) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+    sqlite3_finalize(stmt);
+    sqlite3_close(check);
+    return v;
+  };
+
+  log.ClearCaptured();
+  Restart();
+  Preferences& p = Preferences::Instance();
+  EXPECT_EQ(p.LevelUnlock(), 1);
+  EXPECT_EQ(p.Level(), 4);
+  p.SetRateUs(p.RateUs() + 1);  // the main menu opens: every key is saved
+  EXPECT_EQ(storedUnlock(), "99999999999");
+  EXPECT_EQ(log.lines().size(), 1u);
+  p.SetLevelUnlock(2);  // a mission completed
+  EXPECT_EQ(storedUnlock(), "2");
 }
 
 TEST_F(PreferencesTest, ResetDeletesEveryKeyAndRestoresDefaults) {
