@@ -75,10 +75,18 @@ std::vector<MiniMapDot> MiniMapDots(const Engine& engine, const MiniMap& map, Ve
   std::vector<MiniMapDot> dots;
   const ScreenRect r = map.ViewRect(screenSize);
   if (r.width <= 0.0f) return dots;
-  for (Component* c : engine.components()) {
-    auto* m = dynamic_cast<MiniMapMarker*>(c);
-    if (!m || m->removed() || !m->isActiveAndEnabled()) continue;
-    const float d = std::max(2.0f, r.width * map.markerFraction * m->sizeScale);
+  std::vector<const MiniMapMarker*> markers;
+  for (Component* c : engine.components())
+    if (auto* m = dynamic_cast<MiniMapMarker*>(c); m && !m->removed() && m->isActiveAndEnabled()) markers.push_back(m);
+  std::stable_partition(markers.begin(), markers.end(), [](const MiniMapMarker* m) { return !m->onTop; });
+  const double now = engine.time().unscaledTime;
+  for (const MiniMapMarker* m : markers) {
+    float d = std::max(2.0f, r.width * map.markerFraction * m->sizeScale);
+    if (m->pulsePeriod > 0.0f) {
+      constexpr float kSwell = 0.45f;  // share of the size added at the pulse's peak
+      const double phase = std::fmod(now / m->pulsePeriod, 1.0);
+      d *= 1.0f + kSwell * 0.5f * (1.0f - static_cast<float>(std::cos(phase * 2.0 * 3.14159265358979)));
+    }
     Vec2 p = map.WorldToScreen(m->transform().position(), screenSize);
     const Vec2 lo = r.min() + d * 0.5f, hi = r.max() - d * 0.5f;
     const bool inside = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
@@ -91,7 +99,13 @@ std::vector<MiniMapDot> MiniMapDots(const Engine& engine, const MiniMap& map, Ve
       const float t = std::min(half.x / std::max(std::abs(dir.x), 1e-6f), half.y / std::max(std::abs(dir.y), 1e-6f));
       p = centre + dir * std::min(t, 1.0f);
     }
-    dots.push_back({p, d, m->color});
+    float rotation = 0.0f;
+    if (m->turnsWithObject) {
+      // The map's frame is turned by its heading; the icon points along the object's.
+      const Vec3 f = m->transform().forward();
+      if (std::abs(f.x) + std::abs(f.z) > 1e-6f) rotation = glm::degrees(map.Heading() - std::atan2(f.x, f.z)) + 90.0f;
+    }
+    dots.push_back({p, d, m->color, m->icon, rotation});
   }
   return dots;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/ScreenRect.h"
+#include "platform/render/Texture.h"
 
 namespace ws {
 
@@ -44,6 +45,9 @@ class MiniMap : public Component {
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix() const;
 
+  // Radians the view is turned by (0 unless it turns with its target).
+  float Heading() const;
+
   // The map that is drawn: the first active, enabled one.
   static MiniMap* Active(const Engine& engine);
 
@@ -51,7 +55,6 @@ class MiniMap : public Component {
   void RemapReferences(const CloneMap& map) override;
 
  private:
-  float Heading() const;
   Ref<GameObject> target_;
 };
 
@@ -62,6 +65,14 @@ class MiniMapMarker : public Component {
   float sizeScale = 1.0f;
   // Keeps the dot on the map's edge when its object is out of view (mission goals).
   bool clampToEdge = false;
+  // A picture instead of the round dot (a kind of machine, a goal), tinted by `color`.
+  std::shared_ptr<Sprite> icon;
+  // The icon turns with the object's heading (the player's arrow).
+  bool turnsWithObject = false;
+  // Seconds of one swell and shrink of the marker; 0 keeps it still.
+  float pulsePeriod = 0.0f;
+  // Drawn after the markers without it, so goals and the player stay on top.
+  bool onTop = false;
   // Takes the marker off the map at once.
   void RemoveMarkerNow() { removed_ = true; }
   bool removed() const { return removed_; }
@@ -80,10 +91,13 @@ struct MiniMapDot {
   Vec2 center;     // window pixels
   float diameter;  // window pixels
   Vec4 color;
+  std::shared_ptr<Sprite> icon;  // null: a round dot
+  float rotation = 0.0f;         // degrees counter-clockwise on screen
 };
 
 // The dots the map shows this frame: active, enabled, not removed markers inside
-// the view (or clamped to its edge), in the order the engine lists them.
+// the view (or clamped to its edge), in the order the engine lists them with
+// the `onTop` ones last. Pulsing markers swell with unscaled time.
 std::vector<MiniMapDot> MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize);
 
 }  // namespace ws

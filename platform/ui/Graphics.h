@@ -94,6 +94,7 @@ class Text : public Graphic {
 };
 
 // A coloured rectangle, or a sprite tinted by `color` and the sprite's colour.
+// The object's local Euler z turns it about its centre (an arrow pointing the way).
 class Image : public Graphic {
  public:
   std::shared_ptr<Sprite> sprite;

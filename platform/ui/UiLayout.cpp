@@ -43,6 +43,7 @@ class LayoutWalker {
     e.alpha = alpha;
     e.interactable = interactable;
     e.blocksRaycasts = blocks;
+    if (!isRoot) e.rotation = object.transform().localEulerAngles().z;
     out_.push_back(e);
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i)

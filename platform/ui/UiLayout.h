@@ -22,6 +22,9 @@ struct UiElement {
   float alpha = 1.0f;              // canvas groups multiplied
   bool interactable = true;        // every canvas group above allows it
   bool blocksRaycasts = true;
+  // The object's own local Euler z, degrees counter-clockwise on screen: turns
+  // its images about the rectangle's centre (children and hit tests stay upright).
+  float rotation = 0.0f;
 };
 
 // Every active object of every enabled root canvas, back to front: canvases by

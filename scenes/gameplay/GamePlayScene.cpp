@@ -9,6 +9,8 @@
 #include "game/flow/LevelStartingMechanism.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/MissionUI.h"
+#include "game/flow/ObjectiveBeacons.h"
+#include "game/flow/PlayerMarker.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/RunTimeInst.h"
 #include "game/sound/SiteAmbience.h"
@@ -20,6 +22,10 @@
 #include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
 #include "scenes/gameplay/MissionContent.h"
+#include "scenes/gameplay/RigParts.h"
+#include "scenes/gameplay/SceneKit.h"
+#include "scenes/ui/HideUnderPanels.h"
+#include "scenes/ui/Icons.h"
 #include "scenes/ui/KeyShortcut.h"
 #include "scenes/ui/UiKit.h"
 
@@ -52,6 +58,21 @@ struct GamePlayLayout {
   int objectiveFontSize = 24;
   Vec2 missionLabelAt{130.0f, -110.0f};
   Vec2 missionLabelSize{200.0f, 36.0f};
+  // Beacons: as many as a step has targets at most.
+  int beaconCount = 3;
+  Vec2 edgeArrowSize{64.0f, 48.0f};
+  Vec2 distanceSize{110.0f, 34.0f};
+  Vec4 beaconColor{0.2f, 1.0f, 0.3f, 0.9f};
+  Vec3 beaconGlow{0.25f, 0.9f, 0.3f};
+  Vec3 beaconConeSize{1.1f, 1.4f, 1.1f};
+  float beaconBob = 0.35f;
+  float mapPulsePeriod = 1.2f;
+  float mapRingScale = 2.4f;
+  Vec4 playerColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float playerArrowScale = 1.9f;
+  // The legend under the mini-map (1280 x 720: the map's square is 202 px from the top).
+  Vec2 legendAt{-130.0f, -234.0f};
+  Vec2 legendSize{232.0f, 32.0f};
   float miniMapScreenFraction = 0.28f;
   float miniMapViewMetres = 80.0f;
   float stickSize = 220.0f;
@@ -150,6 +171,15 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   miniMap.screenFraction = l.miniMapScreenFraction;
   frame.map = mapObject;
   startUp.map = mapObject;
+  // The player's arrow: on whatever the current camera follows, turned with it.
+  GameObject& playerArrow = engine.CreateObject("PlayerArrow");
+  playerArrow.AddComponent<PlayerMarker>();
+  auto& arrowMark = playerArrow.AddComponent<MiniMapMarker>();
+  arrowMark.icon = icons::Chevron();
+  arrowMark.color = l.playerColor;
+  arrowMark.turnsWithObject = true;
+  arrowMark.sizeScale = l.playerArrowScale;
+  arrowMark.onTop = true;
 
   // In-play HUD.
   GameObject& hud = ui::MakeCanvas(engine, "HudCanvas", 0);
@@ -169,6 +199,33 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   ui::MakeText(missionPlate.transform(), "MissionLabel", "Mission " + std::to_string(Preferences::Instance().Level()),
                ui::Rect::Full(), ui::kTheme.bodySize - 2, TextAnchor::MiddleCenter, ui::kTheme.accent);
 
+  // What the mini-map's marks mean.
+  GameObject& legend = ui::MakePanel(pnGamePlay.transform(), "MiniMapLegend", ui::kTheme.panel,
+                                     ui::Rect::Anchored(Vec2(1.0f, 1.0f), l.legendAt, l.legendSize));
+  legend.GetComponent<Image>()->raycastTarget = false;
+  {
+    struct Entry {
+      std::shared_ptr<Sprite> icon;
+      Vec4 color;
+      const char* label;
+    };
+    const Entry entries[] = {{icons::Chevron(), l.playerColor, "You"},
+                             {icons::Machine(), scene::kPalette.machineYellow, "Machine"},
+                             {icons::Ring(), l.beaconColor, "Goal"}};
+    float x = 6.0f;
+    for (const Entry& e : entries) {
+      Image& icon = ui::MakeImage(legend.transform(), std::string("Legend") + e.label, e.icon,
+                                  ui::Rect::Anchored(Vec2(0.0f, 0.5f), Vec2(x + 11.0f, 0.0f), Vec2(22.0f)));
+      icon.color = e.color;
+      icon.raycastTarget = false;
+      const float w = 4.0f + 9.0f * static_cast<float>(std::string(e.label).size());
+      ui::MakeText(legend.transform(), std::string("LegendText") + e.label, e.label,
+                   ui::Rect::Anchored(Vec2(0.0f, 0.5f), Vec2(x + 24.0f + 0.5f * w, 0.0f), Vec2(w, 30.0f)), 16,
+                   TextAnchor::MiddleLeft, ui::kTheme.text);
+      x += 24.0f + w;
+    }
+  }
+
   GameObject& objectivePlate = ui::MakePanel(pnGamePlay.transform(), "ObjectivePlate", ui::kTheme.panel,
                                              ui::Rect::Anchored(Vec2(0.5f, 1.0f), l.objectiveAt, l.objectiveSize));
   Text& objectiveText = ui::MakeText(objectivePlate.transform(), "ObjectiveText", "", ui::Rect::Full(),
@@ -182,6 +239,47 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   objective.plateColor = ui::kTheme.panel;
   objectivePlate.SetActive(false);
   frame.objective = objective;
+
+  // Beacons over the current step's targets, and arrows at the edge for those off screen.
+  auto& beacons = objectiveObject.AddComponent<ObjectiveBeacons>();
+  beacons.objective = objective;
+  beacons.canvas = hud.GetComponent<Canvas>();
+  for (int i = 0; i < l.beaconCount; ++i) {
+    const std::string n = std::to_string(i + 1);
+    GameObject& beacon = scene::Node(engine, "Beacon" + n, nullptr);
+    GameObject& bob = scene::Node(engine, "Bob", &beacon.transform());
+    scene::Glow(bob.transform(), "Cone", PrimitiveMesh::Cone, Vec3(0.0f), l.beaconConeSize, l.beaconColor, l.beaconGlow,
+                Vec3(180.0f, 0.0f, 0.0f));
+    auto& pulse = bob.AddComponent<Pulse>();
+    pulse.bobHeight = l.beaconBob;
+    pulse.scaleAmplitude = Vec3(0.12f);
+    auto& mark = beacon.AddComponent<MiniMapMarker>();
+    mark.icon = icons::Ring();
+    mark.color = l.beaconColor;
+    mark.clampToEdge = true;
+    mark.pulsePeriod = l.mapPulsePeriod;
+    mark.sizeScale = l.mapRingScale;
+    mark.onTop = true;
+    beacon.SetActive(false);
+    beacons.beacons.emplace_back(beacon);
+
+    Image& arrow = ui::MakeImage(pnGamePlay.transform(), "EdgeArrow" + n, icons::Arrow(),
+                                 ui::Rect::Anchored(Vec2(0.0f), Vec2(0.0f), l.edgeArrowSize));
+    arrow.color = l.beaconColor;
+    arrow.raycastTarget = false;
+    arrow.gameObject().SetActive(false);
+    beacons.arrows.emplace_back(arrow.gameObject().GetComponent<RectTransform>());
+    GameObject& labelPlate = ui::MakePanel(pnGamePlay.transform(), "EdgeDistance" + n, ui::kTheme.panel,
+                                           ui::Rect::Anchored(Vec2(0.0f), Vec2(0.0f), l.distanceSize));
+    labelPlate.GetComponent<Image>()->raycastTarget = false;
+    // The text on the plate's own object, so the two move and hide as one.
+    Text& distance = labelPlate.AddComponent<Text>();
+    distance.fontSize = ui::kTheme.bodySize - 4;
+    distance.color = ui::kTheme.text;
+    distance.bold = true;
+    labelPlate.SetActive(false);
+    beacons.distances.emplace_back(distance);
+  }
 
   // Control panels: on-screen controls feeding the same touch axes as keys and pads.
   const auto makePanel = [&](const char* name) -> GameObject& {
@@ -361,6 +459,12 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
       ui::kTheme.secondaryButton);
   briefing.SetActive(false);
   frame.missionUI = missionUI;
+
+  // The mini-map is drawn outside the canvases: it goes while a dialog is open.
+  auto& cover = engine.CreateObject("HideUnderPanels").AddComponent<HideUnderPanels>();
+  cover.panels = {gm.pnPause, gm.pnLevelComplete, gm.pnGameOver, Ref<GameObject>(briefing), gm.pnPleaseWait};
+  cover.components = {Ref<Component>(&miniMap)};
+  cover.objects = {Ref<GameObject>(legend)};
 
   // Keyboard and gamepad reach the same buttons: Escape (or Start) pauses and
   // resumes, Return starts the mission from the briefing.

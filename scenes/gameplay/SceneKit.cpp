@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MiniMap.h"
+#include "scenes/ui/Icons.h"
 
 namespace ws::scene {
 
@@ -63,6 +64,7 @@ MiniMapMarker& EdgeMarker(GameObject& object, Vec4 color) {
   auto& marker = object.AddComponent<MiniMapMarker>();
   marker.color = color;
   marker.clampToEdge = true;
+  marker.icon = icons::Goal();
   return marker;
 }
 

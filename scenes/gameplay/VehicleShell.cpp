@@ -11,6 +11,7 @@
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MiniMap.h"
 #include "scenes/gameplay/RigParts.h"
+#include "scenes/ui/Icons.h"
 
 namespace ws {
 
@@ -96,7 +97,9 @@ VehicleShell BuildVehicleShell(Engine& engine, const VehicleBlueprint& bp, float
   scene::Solid(hull, bp.hullSize, bp.hullCenter);
   shell.hull = hull;
 
-  root.AddComponent<MiniMapMarker>().color = scene::kPalette.machineYellow;
+  auto& mark = root.AddComponent<MiniMapMarker>();
+  mark.color = scene::kPalette.machineYellow;
+  mark.icon = icons::Machine();
   GameObject& model = scene::Node(engine, "Model", &root.transform());
   shell.model = model;
 

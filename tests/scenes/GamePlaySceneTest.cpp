@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SceneTestFixture.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelStartingMechanism.h"
 #include "game/flow/MissionUI.h"
@@ -212,6 +213,30 @@ TEST_F(GamePlaySceneTest, TheObjectiveLineShowsTheFirstStepOfTheMissionInPlay) {
     EXPECT_EQ(Obj("ObjectiveText").GetComponent<Text>()->text, c.line) << c.level;
     EXPECT_EQ(Obj("ObjectivePlate").activeInHierarchy(), !c.line.empty()) << c.level;
   }
+}
+
+// Drawn outside the canvases, the mini-map and its legend go while a dialog is open.
+TEST_F(GamePlaySceneTest, TheMiniMapHidesUnderTheBriefingPauseAndResultPanels) {
+  Start(1);
+  Frames(1);
+  auto* map = engine.FindObjectOfType<MiniMap>();
+  ASSERT_TRUE(map);
+  EXPECT_FALSE(map->enabled()) << "the briefing is open";
+  EXPECT_FALSE(Obj("MiniMapLegend").activeSelf());
+  engine.FindObjectOfType<MissionUI>()->btnCloseBriefing();
+  Frames(1);
+  EXPECT_TRUE(map->enabled());
+  EXPECT_TRUE(Obj("MiniMapLegend").activeSelf());
+  auto* gm = engine.FindObjectOfType<GameManager>();
+  gm->btn_pause();
+  Frames(1);
+  EXPECT_FALSE(map->enabled());
+  gm->btn_resume();
+  Frames(1);
+  EXPECT_TRUE(map->enabled());
+  gm->LevelComplete();
+  Frames(1);
+  EXPECT_FALSE(map->enabled()) << "the result panel";
 }
 
 }  // namespace

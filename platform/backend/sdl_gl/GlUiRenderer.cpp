@@ -234,16 +234,25 @@ void UiRenderer::Flush() {
   vertices_.clear();
 }
 
-void UiRenderer::Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture) {
+void UiRenderer::Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture, float degrees) {
   if (r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f) return;
   if (texture != batchTexture_) {
     Flush();
     batchTexture_ = texture;
   }
   const std::uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
-  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-  const Vertex a{x0, y0, uv.x, uv.y, cr, cg, cb, ca}, b{x1, y0, uv.z, uv.y, cr, cg, cb, ca},
-      c{x1, y1, uv.z, uv.w, cr, cg, cb, ca}, d{x0, y1, uv.x, uv.w, cr, cg, cb, ca};
+  Vec2 p[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+  if (degrees != 0.0f) {
+    // Counter-clockwise as seen, with y down.
+    const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    const Vec2 m = r.center();
+    for (Vec2& q : p) {
+      const Vec2 d = q - m;
+      q = m + Vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
+    }
+  }
+  const Vertex a{p[0].x, p[0].y, uv.x, uv.y, cr, cg, cb, ca}, b{p[1].x, p[1].y, uv.z, uv.y, cr, cg, cb, ca},
+      c{p[2].x, p[2].y, uv.z, uv.w, cr, cg, cb, ca}, d{p[3].x, p[3].y, uv.x, uv.w, cr, cg, cb, ca};
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
@@ -253,13 +262,14 @@ void UiRenderer::Dot(Vec2 center, float diameter, Vec4 color) {
   Quad({center.x - diameter * 0.5f, center.y - diameter * 0.5f, diameter, diameter}, discUv_, color, atlas_.get());
 }
 
-void UiRenderer::Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color) {
+void UiRenderer::Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color,
+                          float degrees) {
   const GLuint id = TextureFor(texture);
   if (!id) {
-    Fill(r, color);
+    Quad(r, whiteUv_, color, atlas_.get(), degrees);
     return;
   }
-  Quad(r, uv, color, id);
+  Quad(r, uv, color, id, degrees);
 }
 
 void UiRenderer::DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box,
@@ -296,9 +306,9 @@ void UiRenderer::DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int
           const ScreenRect r = image->preserveAspect && t.height > 0
                                    ? FitAspect(e.rect, static_cast<float>(t.width) / t.height)
                                    : e.rect;
-          Textured(r, sprite->texture, Vec4(0, 0, 1, 1), color);
+          Textured(r, sprite->texture, Vec4(0, 0, 1, 1), color, e.rotation);
         } else {
-          Fill(e.rect, color);
+          Quad(e.rect, whiteUv_, color, atlas_.get(), e.rotation);
         }
       } else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
         Vec4 color = raw->color * tint;

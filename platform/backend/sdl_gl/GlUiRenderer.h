@@ -33,7 +33,9 @@ class UiRenderer {
   void Fill(const ScreenRect& r, Vec4 color);
   // A round dot.
   void Dot(Vec2 center, float diameter, Vec4 color);
-  void Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color);
+  // `degrees` turns the quad counter-clockwise on screen about the rectangle's centre.
+  void Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color,
+                float degrees = 0.0f);
   // UTF-8 text laid out in `box`; see LayoutText.
   void DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box, int alignment,
                 bool wrap, float lineSpacing, Vec4 color);
@@ -67,7 +69,7 @@ class UiRenderer {
     gl::TextureHandle texture;
   };
 
-  void Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture);
+  void Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture, float degrees = 0.0f);
   void Flush();
   bool Reserve(int w, int h, int& x, int& y);
   void ResetAtlas();

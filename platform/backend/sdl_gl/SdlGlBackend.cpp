@@ -371,6 +371,13 @@ void SdlGlBackend::DrawMiniMap(Engine& engine) {
   scene_->RenderMiniMap(engine, *map, view, width_, height_, stats_);
   ui_->Begin(width_, height_, &stats_);
   for (const MiniMapDot& dot : MiniMapDots(engine, *map, screen)) {
+    if (dot.icon && dot.icon->texture) {
+      // Icons carry their own dark outline.
+      const ScreenRect r{dot.center.x - dot.diameter * 0.5f, dot.center.y - dot.diameter * 0.5f, dot.diameter,
+                         dot.diameter};
+      ui_->Textured(r, dot.icon->texture, Vec4(0, 0, 1, 1), dot.color * dot.icon->color, dot.rotation);
+      continue;
+    }
     // A dark rim keeps light dots readable on light ground.
     ui_->Dot(dot.center, dot.diameter + std::max(2.0f, dot.diameter * 0.3f), Vec4(0.05f, 0.05f, 0.05f, dot.color.a));
     ui_->Dot(dot.center, dot.diameter, dot.color);

@@ -113,5 +113,32 @@ TEST_F(MiniMapTest, TheCornerViewShowsTheGroundFromAboveWithItsDots) {
   EXPECT_TRUE(Near(pic.At(view.center()), Vec3(1.0f))) << "a disabled map is not drawn";
 }
 
+TEST_F(MiniMapTest, IconsTurnWithTheirObjectPulsingMarkersSwellAndTopMarkersComeLast) {
+  MiniMapMarker& goal = Marker("Goal", Vec3(105, 0, 50));
+  goal.onTop = true;
+  goal.pulsePeriod = 2.0f;
+  MiniMapMarker& arrow = Marker("Arrow", Vec3(100, 0, 45));
+  arrow.icon = std::make_shared<Sprite>();
+  arrow.turnsWithObject = true;
+  Marker("Plain", Vec3(95, 0, 50));
+
+  auto dots = MiniMapDots(engine, *map, kScreen);
+  ASSERT_EQ(dots.size(), 3u);
+  EXPECT_EQ(dots[2].center, map->WorldToScreen(Vec3(105, 0, 50), kScreen)) << "the top marker is drawn last";
+  const float rest = dots[1].diameter;
+  EXPECT_FLOAT_EQ(dots[2].diameter, rest) << "at the start of its pulse";
+  EXPECT_EQ(dots[0].icon, arrow.icon);
+  EXPECT_NEAR(dots[0].rotation, 90.0f, 1e-3f) << "facing north points up";
+
+  arrow.transform().SetRotation(QuatFromEuler(Vec3(0, 90, 0)));  // east
+  engine.time().unscaledTime = 1.0;                              // half the period
+  dots = MiniMapDots(engine, *map, kScreen);
+  EXPECT_NEAR(dots[0].rotation, 0.0f, 1e-3f) << "facing east points right";
+  EXPECT_NEAR(dots[2].diameter, rest * 1.45f, 1e-3f) << "the pulse's peak";
+  engine.time().unscaledTime = 0.95;
+  EXPECT_LT(MiniMapDots(engine, *map, kScreen)[2].diameter, rest * 1.45f) << "not yet at the peak";
+  EXPECT_FLOAT_EQ(dots[1].diameter, rest) << "markers without a pulse keep their size";
+}
+
 }  // namespace
 }  // namespace ws::test

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FlowFixture.h"
+#include "game/flow/MissionObjective.h"
+#include "game/flow/ObjectiveBeacons.h"
+#include "game/flow/PlayerMarker.h"
+#include "game/flow/StepConditions.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/UiSystem.h"
+
+namespace ws {
+namespace {
+
+using test::FlowTest;
+
+const Vec2 kScreen(1280.0f, 720.0f);
+
+TEST(EdgePointTest, TheArrowSitsWhereTheWayOutCrossesTheInsetEdge) {
+  struct Case {
+    Vec2 direction;
+    Vec2 expected;
+  };
+  const float m = 50.0f;
+  for (const Case& c : std::vector<Case>{
+           {{1.0f, 0.0f}, {1230.0f, 360.0f}},                    // right
+           {{-1.0f, 0.0f}, {50.0f, 360.0f}},                     // left
+           {{0.0f, 1.0f}, {640.0f, 50.0f}},                      // up is the top edge, y down
+           {{0.0f, -1.0f}, {640.0f, 670.0f}},                    // down
+           {glm::normalize(Vec2(1.0f, 1.0f)), {950.0f, 50.0f}},  // the top edge comes first on a wide screen
+       }) {
+    const Vec2 p = EdgePoint(kScreen, c.direction, m);
+    EXPECT_NEAR(p.x, c.expected.x, 1e-3f) << c.direction.x << "," << c.direction.y;
+    EXPECT_NEAR(p.y, c.expected.y, 1e-3f) << c.direction.x << "," << c.direction.y;
+  }
+}
+
+// A camera at the origin looking north (+z), a target to reach, and the pools
+// the gameplay HUD gives the beacons.
+class BeaconsTest : public FlowTest {
+ protected:
+  GameObject& cameraObject = engine.CreateObject("Cam");
+  Camera& camera = cameraObject.AddComponent<Camera>();
+  GameObject& target = engine.CreateObject("Target");
+  GameObject& canvasObject = engine.CreateObject("Hud");
+  MissionObjective* objective = nullptr;
+  ObjectiveBeacons* beacons = nullptr;
+
+  BeaconsTest() {
+    canvasObject.AddComponent<Canvas>();
+    prefs().SetLevel(1);
+    GameObject& o = engine.CreateObject("Objective");
+    objective = &o.AddComponent<MissionObjective>();
+    objective->Declare(1, {{"Reach the target", steps::Gone(target), {target}, {}}});
+    beacons = &o.AddComponent<ObjectiveBeacons>();
+    beacons->objective = *objective;
+    beacons->canvas = canvasObject.GetComponent<Canvas>();
+    GameObject& beacon = engine.CreateObject("Beacon");
+    beacon.SetActive(false);
+    beacons->beacons.emplace_back(beacon);
+    GameObject& arrow = engine.CreateObject("Arrow", &canvasObject.transform());
+    beacons->arrows.emplace_back(arrow.AddComponent<RectTransform>());
+    arrow.SetActive(false);
+    GameObject& label = engine.CreateObject("Label", &canvasObject.transform());
+    label.AddComponent<RectTransform>();
+    beacons->distances.emplace_back(label.AddComponent<Text>());
+    label.SetActive(false);
+    UiSystem::Of(engine).SetScreenSize(kScreen);
+  }
+  GameObject& beacon() { return *beacons->beacons[0]; }
+  GameObject& arrow() { return beacons->arrows[0]->gameObject(); }
+};
+
+TEST_F(BeaconsTest, ATargetInViewGetsItsBeaconAndNoArrow) {
+  target.transform().SetPosition(Vec3(0.0f, 0.0f, 20.0f));
+  Frames(1);
+  ASSERT_TRUE(beacon().activeSelf());
+  EXPECT_EQ(beacon().transform().position(), Vec3(0.0f, beacons->beaconHeight, 20.0f));
+  EXPECT_FALSE(arrow().activeSelf());
+  const BeaconView v = ViewOf(camera, kScreen, Vec3(0.0f, 0.0f, 20.0f));
+  EXPECT_TRUE(v.onScreen);
+  EXPECT_NEAR(v.screen.x, 640.0f, 1e-2f);
+}
+
+TEST_F(BeaconsTest, ATargetOutOfViewGetsAnEdgeArrowWithItsDistance) {
+  // Camera on a follow rig: the distance is the followed object's.
+  GameObject& player = engine.CreateObject("Player");
+  player.transform().SetPosition(Vec3(0.0f, 0.0f, -6.0f));
+  cameraObject.AddComponent<FollowCamera>().target = player.transform();
+  cameraObject.GetComponent<FollowCamera>()->SetEnabled(false);  // keep the camera where it is
+  target.transform().SetPosition(Vec3(30.0f, 0.0f, -6.0f));      // due right of the player, out of view
+  Frames(1);
+  ASSERT_TRUE(arrow().activeSelf());
+  const auto* rt = arrow().GetComponent<RectTransform>();
+  EXPECT_NEAR(rt->anchoredPosition.x, kScreen.x - beacons->edgeMargin, 1.0f) << "on the right edge";
+  EXPECT_NEAR(arrow().transform().localEulerAngles().z, 0.0f, 20.0f) << "pointing right";
+  EXPECT_EQ(beacons->distances[0]->text, "30 m");
+  EXPECT_TRUE(beacons->distances[0]->gameObject().activeSelf());
+
+  target.transform().SetPosition(Vec3(-30.0f, 0.0f, -6.0f));
+  Frames(1);
+  EXPECT_NEAR(rt->anchoredPosition.x, beacons->edgeMargin, 1.0f) << "now on the left edge";
+
+  engine.Destroy(target);
+  Frames(2);
+  EXPECT_FALSE(arrow().activeSelf()) << "the step is done: no target, no arrow";
+  EXPECT_FALSE(beacon().activeSelf());
+  EXPECT_FALSE(beacons->distances[0]->gameObject().activeSelf());
+}
+
+TEST_F(BeaconsTest, ThePlayerMarkerRidesOnWhatTheCameraFollows) {
+  GameObject& vehicle = engine.CreateObject("Vehicle");
+  vehicle.transform().SetPositionAndRotation(Vec3(4.0f, 1.0f, 9.0f), QuatFromEuler(Vec3(0.0f, 90.0f, 0.0f)));
+  cameraObject.AddComponent<FollowCamera>().target = vehicle.transform();
+  GameObject& marker = engine.CreateObject("PlayerArrow");
+  marker.AddComponent<PlayerMarker>();
+  Frames(1);
+  EXPECT_EQ(marker.transform().position(), Vec3(4.0f, 1.0f, 9.0f));
+  EXPECT_NEAR(marker.transform().forward().x, 1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace ws
