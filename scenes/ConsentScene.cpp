@@ -3,7 +3,7 @@
 #include "game/flow/KeyPressPaused.h"
 #include "game/flow/PrivacyPolicyController.h"
 #include "platform/core/Engine.h"
-#include "platform/input/ControlsHelp.h"
+#include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
 #include "scenes/ui/UiKit.h"

@@ -1,6 +1,6 @@
 #include "game/flow/MainMenuUI.h"
 #include "platform/core/Engine.h"
-#include "platform/input/ControlsHelp.h"
+#include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
 #include "scenes/ui/UiKit.h"

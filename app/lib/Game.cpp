@@ -12,6 +12,7 @@
 #include "ads/TarvexSdk.h"
 #include "app/lib/InputScript.h"
 #include "autoplay/AutoplayRunner.h"
+#include "game/common/GameControls.h"
 #include "game/flow/DontDestroyOnLoad.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Preferences.h"
@@ -20,6 +21,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Bindings.h"
+#include "platform/input/ControlRegistry.h"
 #include "platform/input/DeviceBindingsSource.h"
 #include "platform/input/TouchControls.h"
 #include "platform/store/KeyValueStore.h"
@@ -86,7 +88,7 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
     engine.log().Write("worksite: " + backend->description());
     // Keys and pads through the player's bindings, kept beside the saved progress.
     auto& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>(
-        Bindings::Load(dataDir / Bindings::kFileName, engine.log()));
+        Bindings::Load(dataDir / Bindings::kFileName, engine.log(), ControlRegistry::Of(engine).defaults()));
     backend->SetDeviceInput(&device);
   }
   return backend;
@@ -173,6 +175,9 @@ int RunGame(Engine& engine, const GameOptions& options) {
 #ifndef NDEBUG
   engine.application().isDebugBuild = true;
 #endif
+  // The game's control groups and default bindings, before the player's saved
+  // table is read against them.
+  RegisterGameControls(engine);
   std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir);
 
   if (engine.sceneManager().sceneCountInBuildSettings() == 0) RegisterScenes(engine);

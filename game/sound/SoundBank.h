@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "game/sound/ClipSynth.h"
 #include "platform/audio/AudioMixer.h"
-#include "platform/audio/ClipSynth.h"
 
 namespace ws {
 

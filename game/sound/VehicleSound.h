@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/audio/ClipSynth.h"
+#include "game/sound/ClipSynth.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

@@ -200,50 +200,6 @@ std::string Bindings::DisplayName(InputDevice device, std::string_view control) 
          std::string(control.substr(control.size() - 1));
 }
 
-Bindings Bindings::Defaults() {
-  Bindings b;
-  auto key = [&](const char* k, const char* axis, float v) { b.Add(Binding::KeyAxis(k, axis, v)); };
-  // Driving and walking share the movement keys; only one of them is in use at a time.
-  for (const char* axis : {"Throttle", "WalkY"}) {
-    key("W", axis, 1);
-    key("UpArrow", axis, 1);
-    key("S", axis, -1);
-    key("DownArrow", axis, -1);
-  }
-  for (const char* axis : {"Steering", "WalkX"}) {
-    key("D", axis, 1);
-    key("RightArrow", axis, 1);
-    key("A", axis, -1);
-    key("LeftArrow", axis, -1);
-  }
-  key("Space", "Handbrake", 1);
-  // The arm pairs sit in columns above and below each other: upper key is +1.
-  key("E", "ExcvatorBody", 1);
-  key("Q", "ExcvatorBody", -1);
-  key("R", "ExcvatorArm", 1);
-  key("F", "ExcvatorArm", -1);
-  key("T", "ExcvatorForeArm", 1);
-  key("G", "ExcvatorForeArm", -1);
-  key("Y", "ExcvatorHand", 1);
-  key("H", "ExcvatorHand", -1);
-
-  // Devices report y down as +1; pushing a stick up means forward.
-  b.Add(Binding::PadAxis("LeftX", "Steering", 1));
-  b.Add(Binding::PadAxis("LeftY", "Throttle", -1));
-  b.Add(Binding::PadAxis("LeftX", "WalkX", 1));
-  b.Add(Binding::PadAxis("LeftY", "WalkY", -1));
-  b.Add(Binding::ButtonAxis("A", "Handbrake", 1));
-  b.Add(Binding::PadAxis("RightX", "ExcvatorBody", 1, true));
-  b.Add(Binding::PadAxis("RightY", "ExcvatorArm", -1, true));
-  b.Add(Binding::ButtonAxis("RightShoulder", "ExcvatorForeArm", 1));
-  b.Add(Binding::ButtonAxis("LeftShoulder", "ExcvatorForeArm", -1));
-  b.Add(Binding::PadAxis("TriggerRight", "ExcvatorHand", 1, true));
-  b.Add(Binding::PadAxis("TriggerLeft", "ExcvatorHand", -1, true));
-  b.Add(Binding::ButtonPress("Start", "Escape"));
-  b.Add(Binding::ButtonPress("Back", "F1"));
-  return b;
-}
-
 bool Bindings::Add(Binding binding) {
   if (!IsControl(binding.device, binding.control)) return false;
   if (binding.isPress()) {
@@ -323,20 +279,20 @@ std::vector<std::string> Bindings::ControlsForPress(std::string_view key) const 
   return out;
 }
 
-Bindings Bindings::Load(const std::filesystem::path& file, Log& log) {
+Bindings Bindings::Load(const std::filesystem::path& file, Log& log, const Bindings& defaults) {
   const std::string where = file.filename().string();
   std::error_code ec;
   const auto status = fs::status(file, ec);
-  if (ec || !fs::exists(status)) return Defaults();  // first run: nothing saved yet
+  if (ec || !fs::exists(status)) return defaults;  // first run: nothing saved yet
   // A fifo or device would block or never end; only plain files are read.
   if (!fs::is_regular_file(status)) {
     log.Write("controls: " + where + " is not a regular file, using the default controls");
-    return Defaults();
+    return defaults;
   }
   const auto size = fs::file_size(file, ec);
   if (ec || size > kMaxFileBytes) {
     log.Write("controls: " + where + " is too large, using the default controls");
-    return Defaults();
+    return defaults;
   }
   std::ifstream in(file, std::ios::binary);
   std::string text;
@@ -347,7 +303,7 @@ Bindings Bindings::Load(const std::filesystem::path& file, Log& log) {
   }
   if (!in && !in.eof()) {
     log.Write("controls: cannot read " + where + ", using the default controls");
-    return Defaults();
+    return defaults;
   }
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
 
@@ -441,7 +397,7 @@ Bindings Bindings::Load(const std::filesystem::path& file, Log& log) {
   }
   if (out.bindings_.empty()) {
     log.Write("controls: " + where + " has no usable binding, using the default controls");
-    return Defaults();
+    return defaults;
   }
   return out;
 }

@@ -40,10 +40,10 @@ class Bindings {
   static constexpr float kDefaultSnap = 0.9f;
   static constexpr const char* kFileName = "controls.cfg";
 
-  static Bindings Defaults();
-  // The table in `file`, or the defaults when it is missing, unreadable or
-  // holds no usable binding. Bad lines are skipped with a log line.
-  static Bindings Load(const std::filesystem::path& file, Log& log);
+  // The table in `file`, or `defaults` (the engine's and the game's, see
+  // ControlRegistry) when it is missing, unreadable or holds no usable binding.
+  // Bad lines are skipped with a log line.
+  static Bindings Load(const std::filesystem::path& file, Log& log, const Bindings& defaults);
   // Writes the whole table (through a temporary file, so a crash keeps the old one).
   bool Save(const std::filesystem::path& file) const;
 

@@ -19,7 +19,8 @@ namespace ws {
 // without a binding.
 class DeviceBindingsSource : public DeviceInput {
  public:
-  explicit DeviceBindingsSource(Bindings bindings = Bindings::Defaults()) : bindings_(std::move(bindings)) {}
+  // Usually ControlRegistry::Of(engine).defaults(), or what the player saved.
+  explicit DeviceBindingsSource(Bindings bindings) : bindings_(std::move(bindings)) {}
 
   const Bindings& bindings() const { return bindings_; }
   // Held controls stay held and count under the new table from the next poll.

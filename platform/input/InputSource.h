@@ -4,12 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace ws {
+#include "platform/core/StringHash.h"
 
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
+namespace ws {
 
 // What the sources report for one frame: axis values and keys.
 class InputState {

@@ -593,7 +593,7 @@ struct PhysicsWorld::Impl {
           body.activate(true);
         }
       }
-      // Colliders moving on the body (a bucket on its arm, a load on a magnet).
+      // Colliders moving on the body (a part a script turns, a load carried along).
       bool moved = false;
       const btTransform frame = body.getWorldTransform();
       for (ColliderRec* c : b.children) {

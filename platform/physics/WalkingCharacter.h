@@ -9,7 +9,7 @@ namespace ws {
 
 class PhysicsWorld;
 
-// The worker on foot: an upright capsule that walks on the ground the way its
+// A character on foot: an upright capsule that walks on the ground the way its
 // command says (a driver component sets it; the engine reads no input here),
 // turns toward where it walks, steps over kerbs, falls onto the ground and is
 // stopped by solid colliders. Triggers never block it. The object's origin is

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/CanvasGroup.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/ui/Graphics.h"
 
 namespace ws {
 

@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/input/InputSource.h"
+#include "platform/core/StringHash.h"
 
 namespace ws {
 

@@ -63,7 +63,7 @@ class MiniMapMarker : public Component {
  public:
   Vec4 color{1.0f, 0.85f, 0.1f, 1.0f};
   float sizeScale = 1.0f;
-  // Keeps the dot on the map's edge when its object is out of view (mission goals).
+  // Keeps the dot on the map's edge when its object is out of view (goals far away).
   bool clampToEdge = false;
   // A picture instead of the round dot (a kind of machine, a goal), tinted by `color`.
   std::shared_ptr<Sprite> icon;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CanvasGroup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
@@ -43,17 +44,6 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;
   // Window pixels per reference pixel for a window of this size.
   float ScaleFactor(Vec2 screenSize) const;
-  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
-};
-
-// Fades a whole UI subtree: alphas multiply down the tree. A subtree at alpha 0
-// is not drawn and takes no clicks; `interactable` false keeps its buttons
-// from reacting; `blocksRaycasts` false lets clicks through to what lies below.
-class CanvasGroup : public Component {
- public:
-  float alpha = 1.0f;
-  bool interactable = true;
-  bool blocksRaycasts = true;
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 

@@ -27,7 +27,7 @@ class OnScreenControl : public PointerHandler {
 // still counts for one frame.
 class HoldButton : public OnScreenControl {
  public:
-  std::string axis;    // e.g. "ExcvatorArm"; empty: none
+  std::string axis;    // empty: none
   float value = 1.0f;  // +1 or -1
   std::string key;     // empty: none
 
@@ -52,8 +52,8 @@ class HoldButton : public OnScreenControl {
 // finger within the radius and returns to rest on release.
 class Joystick : public OnScreenControl {
  public:
-  std::string horizontalAxis = "Steering";
-  std::string verticalAxis = "Throttle";
+  std::string horizontalAxis = "Horizontal";
+  std::string verticalAxis = "Vertical";
   float radius = 0.0f;    // reference pixels; 0: half the rectangle's shorter side
   float deadZone = 0.1f;  // of the radius
   float fullAt = 0.9f;    // of the radius

@@ -15,7 +15,7 @@
 #include "game/flow/RunTimeInst.h"
 #include "game/sound/SiteAmbience.h"
 #include "platform/core/Engine.h"
-#include "platform/input/ControlsHelp.h"
+#include "platform/ui/ControlsHelp.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WalkingCharacter.h"
 #include "platform/render/MiniMap.h"

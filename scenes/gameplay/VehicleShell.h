@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/ClipSynth.h"
+#include "game/sound/ClipSynth.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"

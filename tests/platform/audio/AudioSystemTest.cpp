@@ -6,7 +6,6 @@
 #include "EngineFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/ClipSynth.h"
 
 namespace ws {
 namespace {
@@ -189,7 +188,7 @@ TEST_F(AudioTest, SourcesStopWithTheirObjectAndNeedAClip) {
   EXPECT_EQ(source.playCount(), 1);
   EXPECT_FALSE(source.isPlaying());
 
-  source.clip = ClipSynth::EngineHum(EngineSound::Excavator);
+  source.clip = Tone(1.0f);
   source.loop = true;
   source.Play();
   source.gameObject().SetActive(false);
@@ -219,7 +218,7 @@ TEST_F(AudioTest, SoundCardOpensOnSdlsDummyDriver) {
   EXPECT_EQ(audio.device().name(), "sdl");
   EXPECT_TRUE(engine.log().Contains("audio: dummy device open"));
   // The device thread mixes while this thread starts, pauses and stops voices.
-  source.clip = ClipSynth::EngineHum(EngineSound::LightVan);
+  source.clip = Tone(1.0f);
   source.loop = true;
   for (int i = 0; i < 200; ++i) {
     source.Play();

@@ -23,6 +23,8 @@ class OnScreenControlsTest : public UiTest {
     GameObject& o = MakeElement(*canvas, "Stick", center, Vec2(200));
     o.AddComponent<Image>();
     auto& j = o.AddComponent<Joystick>();
+    j.horizontalAxis = "Steering";
+    j.verticalAxis = "Throttle";
     GameObject& k = MakeElement(o, "Knob", Vec2(100), Vec2(60));
     k.AddComponent<Image>();
     j.knob = k.GetComponent<RectTransform>();

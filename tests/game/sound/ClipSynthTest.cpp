@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/audio/ClipSynth.h"
+#include "game/sound/ClipSynth.h"
 
 namespace ws {
 namespace {

@@ -14,14 +14,15 @@ class GameObject;
 
 // The controls overlay: `toggleKey` (F1, or whatever presses it) shows and
 // hides a panel listing the current bindings of the groups in use, plus
-// "General". The panel is a UI tree under this object, rebuilt each time it
-// opens so a remap shows at once.
+// "General" (groups as registered with ControlRegistry). The panel is a UI
+// tree under this object, rebuilt each time it opens so a remap shows at once.
 class ControlsHelp : public Component {
  public:
   std::string toggleKey = "F1";
   int sortingOrder = 900;
 
-  // Group names of ControlGroups(); unknown names are left out.
+  // Names of registered groups, in the order to list them; names not
+  // registered when the panel is built are left out.
   void SetGroups(std::vector<std::string> groups);
   const std::vector<std::string>& groups() const { return groups_; }
 
@@ -39,7 +40,7 @@ class ControlsHelp : public Component {
  private:
   void Build(const Bindings& bindings);
 
-  std::vector<std::string> groups_{"Driving"};
+  std::vector<std::string> groups_;
   Ref<GameObject> panel_;
   bool visible_ = false;
 };

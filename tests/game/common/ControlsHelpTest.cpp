@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "EngineFixture.h"
-#include "platform/input/ControlsHelp.h"
+#include "GameControlsFixture.h"
 #include "platform/input/DeviceBindingsSource.h"
 #include "platform/input/TouchControls.h"
+#include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Graphics.h"
 
 namespace ws {
 namespace {
 
-class ControlsHelpTest : public test::EngineTest {
+class ControlsHelpTest : public test::GameControlsTest {
  protected:
-  DeviceBindingsSource& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>();
+  DeviceBindingsSource& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>(Defaults());
   ControlsHelp& help = engine.CreateObject("Help").AddComponent<ControlsHelp>();
 
   void Tap(const char* key) {
@@ -40,6 +40,7 @@ class ControlsHelpTest : public test::EngineTest {
 };
 
 TEST_F(ControlsHelpTest, F1TogglesAPanelListingTheGroupsInUse) {
+  help.SetGroups({"Driving"});
   Frames(1);
   EXPECT_FALSE(help.visible());
   EXPECT_EQ(help.panel(), nullptr);

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "GameControlsFixture.h"
 #include "platform/input/DeviceBindingsSource.h"
 #include "platform/input/TouchControls.h"
 
 namespace ws {
 namespace {
 
-class DeviceBindingsTest : public test::EngineTest {
+class DeviceBindingsTest : public test::GameControlsTest {
  protected:
-  DeviceBindingsSource& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>();
+  DeviceBindingsSource& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>(Defaults());
   float Axis(std::string_view name) { return TouchControls::Of(engine).GetAxis(name); }
   bool Down(std::string_view key) { return TouchControls::Of(engine).GetKeyDown(key); }
   bool Held(std::string_view key) { return TouchControls::Of(engine).GetKey(key); }

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "EngineFixture.h"
+#include "GameControlsFixture.h"
 #include "TempDir.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/DeviceBindingsSource.h"
@@ -16,20 +16,21 @@ using namespace std::string_literals;
 
 void WriteFile(const std::filesystem::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
 
-class BindingsFileTest : public test::EngineTest {
+class BindingsFileTest : public test::GameControlsTest {
  protected:
   test::TempDir dir{"controls"};
   std::filesystem::path file = dir / Bindings::kFileName;
 };
 
 TEST_F(BindingsFileTest, RemapSaveAndReloadDrivesTheNewKey) {
-  Bindings b = Bindings::Defaults();
+  Bindings b = Defaults();
   ASSERT_TRUE(b.Rebind(InputDevice::Key, "R", "I"));
   b.Unbind(InputDevice::PadButton, "Start");
   ASSERT_TRUE(b.Add(Binding::ButtonPress("X", "Escape")));
   ASSERT_TRUE(b.Save(file));
 
-  auto& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>(Bindings::Load(file, engine.log()));
+  auto& device =
+      TouchControls::Of(engine).AddSource<DeviceBindingsSource>(Bindings::Load(file, engine.log(), Defaults()));
   device.OnKey("I", true);
   Frames(1);
   EXPECT_EQ(TouchControls::Of(engine).GetAxis("ExcvatorArm"), 1.0f);
@@ -46,11 +47,11 @@ TEST_F(BindingsFileTest, RemapSaveAndReloadDrivesTheNewKey) {
 }
 
 TEST_F(BindingsFileTest, SaveAndLoadKeepTheWholeTable) {
-  Bindings b = Bindings::Defaults();
+  Bindings b = Defaults();
   b.SetDeadZone(0.15f);
   b.SetSnapThreshold(0.85f);
   ASSERT_TRUE(b.Save(file));
-  const Bindings back = Bindings::Load(file, engine.log());
+  const Bindings back = Bindings::Load(file, engine.log(), Defaults());
   EXPECT_EQ(back.all(), b.all());
   EXPECT_EQ(back.deadZone(), 0.15f);
   EXPECT_EQ(back.snapThreshold(), 0.85f);
@@ -58,7 +59,7 @@ TEST_F(BindingsFileTest, SaveAndLoadKeepTheWholeTable) {
 }
 
 TEST_F(BindingsFileTest, RebindSwapsSoNoActionLosesItsKey) {
-  Bindings b = Bindings::Defaults();
+  Bindings b = Defaults();
   ASSERT_TRUE(b.Rebind(InputDevice::Key, "W", "R"));
   std::vector<std::string> r, w;
   b.ForEach(InputDevice::Key, "R", [&](const Binding& x) { r.push_back(x.axis); });
@@ -96,7 +97,7 @@ TEST_F(BindingsFileTest, BadLinesAreSkippedWithALogLineAndGoodOnesKept) {
             "key \x01\x02\xff Throttle +1\n"
             "key J Throttle -1\0hidden\n"
             "\n"s);
-  const Bindings b = Bindings::Load(file, engine.log());
+  const Bindings b = Bindings::Load(file, engine.log(), Defaults());
   EXPECT_EQ(b.all(), (std::vector<Binding>{Binding::KeyAxis("I", "ExcvatorArm", 1),
                                            Binding::PadAxis("RightY", "ExcvatorArm", -1, true),
                                            Binding::ButtonPress("Start", "Escape")}));
@@ -129,8 +130,8 @@ TEST_F(BindingsFileTest, FilesThatCannotBeUsedGiveTheDefaults) {
     std::filesystem::remove_all(p);
     engine.log().ClearCaptured();
     c.make();
-    const Bindings b = Bindings::Load(p, engine.log());
-    EXPECT_EQ(b.all(), Bindings::Defaults().all());
+    const Bindings b = Bindings::Load(p, engine.log(), Defaults());
+    EXPECT_EQ(b.all(), Defaults().all());
     if (c.logPrefix)
       EXPECT_TRUE(engine.log().ContainsPrefix(c.logPrefix));
     else
@@ -140,7 +141,7 @@ TEST_F(BindingsFileTest, FilesThatCannotBeUsedGiveTheDefaults) {
 
 TEST_F(BindingsFileTest, SaveReportsAFolderItCannotWrite) {
   std::filesystem::create_directory(file);  // the name is taken by a folder
-  EXPECT_FALSE(Bindings::Defaults().Save(file));
+  EXPECT_FALSE(Defaults().Save(file));
   EXPECT_FALSE(std::filesystem::exists(dir / "controls.cfg.tmp"));
 }
 

@@ -1,11 +1,11 @@
-#include "platform/input/ControlsHelp.h"
+#include "platform/ui/ControlsHelp.h"
 
 #include <algorithm>
 
 #include "platform/core/CloneMap.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Bindings.h"
-#include "platform/input/ControlGroups.h"
+#include "platform/input/ControlRegistry.h"
 #include "platform/input/DeviceBindingsSource.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Graphics.h"
@@ -57,7 +57,7 @@ void AddText(Engine& engine, Transform& parent, std::string name, std::string te
 }  // namespace
 
 void ControlsHelp::SetGroups(std::vector<std::string> groups) {
-  std::erase_if(groups, [](const std::string& g) { return !FindControlGroup(g) || g == "General"; });
+  std::erase_if(groups, [](const std::string& g) { return g == ControlRegistry::kGeneral; });
   groups_ = std::move(groups);
   Refresh();
 }
@@ -74,7 +74,7 @@ void ControlsHelp::Show(bool on) {
 void ControlsHelp::Refresh() {
   if (!visible_) return;
   const auto* source = TouchControls::Of(engine()).FindSource<DeviceBindingsSource>();
-  Build(source ? source->bindings() : Bindings::Defaults());
+  Build(source ? source->bindings() : ControlRegistry::Of(engine()).defaults());
 }
 
 void ControlsHelp::Update() {
@@ -90,11 +90,12 @@ void ControlsHelp::Build(const Bindings& bindings) {
     engine().Destroy(*panel_);
   }
   const HelpLayout& L = kLayout;
+  const ControlRegistry& registry = ControlRegistry::Of(engine());
   std::vector<const ControlGroup*> shown;
   for (const auto& name : groups_)
-    if (const ControlGroup* g = FindControlGroup(name); g && std::find(shown.begin(), shown.end(), g) == shown.end())
+    if (const ControlGroup* g = registry.FindGroup(name); g && std::find(shown.begin(), shown.end(), g) == shown.end())
       shown.push_back(g);
-  shown.push_back(FindControlGroup("General"));
+  if (const ControlGroup* general = registry.FindGroup(ControlRegistry::kGeneral)) shown.push_back(general);
 
   float height = L.margin * 2 + L.titleHeight;
   for (const ControlGroup* g : shown) height += L.headingHeight + L.rowHeight * static_cast<float>(g->actions.size());
