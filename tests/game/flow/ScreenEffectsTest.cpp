@@ -143,10 +143,18 @@ TEST_F(FaderTest, HoldsWhileTimeIsStopped) {
 }
 
 TEST_F(FaderTest, WithoutAnAnimatorNothingHappens) {
-  Fader& bare = engine.CreateObject("Bare").AddComponent<Fader>();
+  GameObject& bareObject = engine.CreateObject("Bare");
+  Fader& bare = bareObject.AddComponent<Fader>();
   bare.FadeMe(1);
-  Seconds(2);
+  EXPECT_EQ(bareObject.GetComponent<Animator>(), nullptr) << "no animator is made up";
+  // The wait runs all the same and ends on time, touching nothing.
+  Seconds(0.98);
+  EXPECT_EQ(engine.routines().activeCount(), 1);
+  Seconds(0.02);
   EXPECT_EQ(engine.routines().activeCount(), 0);
+  EXPECT_EQ(bareObject.GetComponent<Animator>(), nullptr);
+  EXPECT_FALSE(animator.GetBool("FadeIN") || animator.GetBool("FadeOut")) << "another object's animator is not used";
+  EXPECT_TRUE(logLines().empty());
 }
 
 class AutoTypeTest : public EngineTest {
@@ -222,10 +230,17 @@ TEST_F(AutoTypeTest, MultiByteCharactersAreNeverShownHalfTyped) {
 }
 
 TEST_F(AutoTypeTest, TypingEndsWhenTheTextGoes) {
-  typer.typeText(txt, "a long line of text");
+  const std::string line = "a long line of text";
+  typer.typeText(txt, line);
   Frames(kLetterFrames);
+  ASSERT_EQ(txt.text, "a ");
   engine.Destroy(txt.gameObject());
-  Seconds(10);
+  Frames(1);  // the text goes at the end of this frame
+  // Typing on would take the other 17 letters, over 3 s; the routine ends at
+  // the next letter, when it finds the text gone.
+  Frames(kLetterFrames - 2);
+  EXPECT_EQ(engine.routines().activeCount(), 1) << "not yet: the letter's pause is still running";
+  Frames(1);
   EXPECT_EQ(engine.routines().activeCount(), 0);
 }
 
