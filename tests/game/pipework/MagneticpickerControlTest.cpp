@@ -1,0 +1,112 @@
+#include "PipeworkFixture.h"
+#include "game/pipework/MagneticpickerControl.h"
+
+namespace ws::test {
+namespace {
+
+class MagneticpickerControlTest : public PipeworkTest {
+ protected:
+  MagneticpickerControlTest() {
+    GameObject& rig = Make("MagnetPicker");
+    piston = &Make("Piston", &rig).transform();
+    control = &rig.AddComponent<MagneticpickerControl>();
+    control->Piston = piston;
+    control->minPiston = 10;
+    control->maxPiston = 45;
+    control->value = Vec3(2, 0, 0);
+    piston->SetLocalEulerAngles(Vec3(30, 0, 0));
+  }
+  float X() const { return piston->localEulerAngles().x; }
+
+  Transform* piston;
+  MagneticpickerControl* control;
+};
+
+TEST_F(MagneticpickerControlTest, OnlyAFullDeflectionCommandsTheArm) {
+  struct Case {
+    float axis;
+    int state;
+    float x;
+  };
+  const Case cases[] = {{1.0f, 1, 32}, {-1.0f, -1, 28}, {0.99f, 0, 30}, {-0.99f, 0, 30}, {0.0f, 0, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axis);
+    piston->SetLocalEulerAngles(Vec3(30, 0, 0));
+    control->angle = 7;
+    input().SetAxis("ExcvatorArm", c.axis);
+    Steps(1);
+    EXPECT_EQ(control->StatePiston, c.state);
+    EXPECT_FLOAT_EQ(X(), c.x);
+    // A step without a command keeps the angle last read.
+    EXPECT_FLOAT_EQ(control->angle, c.state == 0 ? 7.0f : 30.0f);
+  }
+}
+
+TEST_F(MagneticpickerControlTest, LimitsAreStrictAndTheWholeIncrementIsApplied) {
+  // At a limit exactly: no move in that direction.
+  piston->SetLocalEulerAngles(Vec3(45, 0, 0));
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 45);
+  piston->SetLocalEulerAngles(Vec3(10, 0, 0));
+  input().SetAxis("ExcvatorArm", -1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 10);
+
+  // One increment short of nothing: 44 + 2 ends at 46, past the limit, and stays there.
+  piston->SetLocalEulerAngles(Vec3(44, 0, 0));
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 46);
+  Steps(3);
+  EXPECT_FLOAT_EQ(X(), 46);
+  EXPECT_FLOAT_EQ(control->angle, 46);
+  input().SetAxis("ExcvatorArm", -1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 44);
+}
+
+TEST_F(MagneticpickerControlTest, TheAngleIsComparedUnfolded) {
+  // 350 reads as 350, not -10: above the upper limit, so +1 is refused and -1 allowed.
+  control->minPiston = 300;
+  control->maxPiston = 355;
+  piston->SetLocalEulerAngles(Vec3(356, 0, 0));
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 356);
+  control->minPiston = 10;
+  control->maxPiston = 45;
+  input().SetAxis("ExcvatorArm", -1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 354) << "a folding control would read -4 and refuse";
+}
+
+TEST_F(MagneticpickerControlTest, AllThreeComponentsMoveWhileOnlyXIsTested) {
+  control->value = Vec3(2, 3, 4);
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(2);
+  EXPECT_LT(glm::distance(piston->localEulerAngles(), Vec3(34, 6, 8)), 1e-3f);
+  input().SetAxis("ExcvatorArm", -1);
+  Steps(1);
+  EXPECT_LT(glm::distance(piston->localEulerAngles(), Vec3(32, 3, 4)), 1e-3f);
+}
+
+TEST_F(MagneticpickerControlTest, PausedTheArmStandsStill) {
+  input().SetAxis("ExcvatorArm", 1);
+  engine.time().timeScale = 0.0f;
+  Steps(10);
+  EXPECT_FLOAT_EQ(X(), 30);
+  engine.time().timeScale = 1.0f;
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 32);
+}
+
+TEST_F(MagneticpickerControlTest, AMissingArmIsReportedOnce) {
+  control->Piston = Ref<Transform>();
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(5);
+  EXPECT_EQ(engine.log().Count("MagneticpickerControl on MagnetPicker: Piston is missing"), 1);
+}
+
+}  // namespace
+}  // namespace ws::test
