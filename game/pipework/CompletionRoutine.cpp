@@ -1,6 +1,6 @@
 #include "game/pipework/CompletionRoutine.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/flow/GameManager.h"
 
 namespace ws {
@@ -17,7 +17,7 @@ Routine CompletionRoutine::Run(Component& owner, float seconds, std::function<vo
   if (GameManager* manager = GameManager::Instance())
     manager->LevelComplete();
   else
-    excavation::ReportMissing(owner, "GameManager");
+    links::ReportMissing(owner, "GameManager");
   if (after) after();
 }
 

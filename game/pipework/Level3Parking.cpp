@@ -1,6 +1,6 @@
 #include "game/pipework/Level3Parking.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/flow/Fader.h"
 #include "game/pipework/ParkingSnap.h"
 #include "platform/physics/Collider.h"
@@ -16,7 +16,7 @@ void Level3Parking::Start() {
     w->transform().SetLocalPosition(kWorkerStart);
     w->transform().SetLocalEulerAngles(Vec3(0.0f));
   } else {
-    excavation::ReportMissing(*this, "Worker");
+    links::ReportMissing(*this, "Worker");
   }
 }
 
@@ -29,39 +29,39 @@ void Level3Parking::OnTriggerEnter(Collider& other) {
 }
 
 void Level3Parking::ParkVan(Collider& van) {
-  excavation::SetActiveLink(*this, VehicleCtrls, "VehicleCtrls", false);
+  links::SetActiveLink(*this, VehicleCtrls, "VehicleCtrls", false);
   ParkingSnap::Park(*this, van);
   StartCoroutine(NextTask());
 }
 
 Routine Level3Parking::NextTask() {
   co_await Wait(kHandOverAfter);
-  excavation::SetActiveLink(*this, VanCam, "VanCam", false);
-  excavation::SetActiveLink(*this, WorkerCam, "WorkerCam", true);
-  excavation::SetActiveLink(*this, Worker, "Worker", true);
-  excavation::SetActiveLink(*this, WorkerIndicator, "WorkerIndicator", true);
-  excavation::SetActiveLink(*this, WorkerCtrls, "WorkerCtrls", true);
+  links::SetActiveLink(*this, VanCam, "VanCam", false);
+  links::SetActiveLink(*this, WorkerCam, "WorkerCam", true);
+  links::SetActiveLink(*this, Worker, "Worker", true);
+  links::SetActiveLink(*this, WorkerIndicator, "WorkerIndicator", true);
+  links::SetActiveLink(*this, WorkerCtrls, "WorkerCtrls", true);
 }
 
 void Level3Parking::ReachWorkSpot() {
   if (auto* box = gameObject().GetComponent<BoxCollider>())
     box->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "BoxCollider");
+    links::ReportMissing(*this, "BoxCollider");
   // The spot's two markers go out.
   for (int i = 0; i < 2; ++i) {
-    Transform* child = excavation::ChildOrReport(*this, transform(), i, i == 0 ? "child 0" : "child 1");
+    Transform* child = links::ChildOrReport(*this, transform(), i, i == 0 ? "child 0" : "child 1");
     if (!child) continue;
     if (auto* r = child->gameObject().GetComponent<MeshRenderer>())
       r->SetEnabled(false);
     else
-      excavation::ReportMissing(*this, "MeshRenderer of " + child->gameObject().name);
+      links::ReportMissing(*this, "MeshRenderer of " + child->gameObject().name);
   }
-  excavation::SetActiveLink(*this, Worker, "Worker", false);
-  excavation::SetActiveLink(*this, HammerWorker, "HammerWorker", true);
-  excavation::SetActiveLink(*this, WorkerCam, "WorkerCam", false);
-  excavation::SetActiveLink(*this, AnimCam, "AnimCam", true);
-  excavation::SetActiveLink(*this, HammerBtn, "HammerBtn", true);
+  links::SetActiveLink(*this, Worker, "Worker", false);
+  links::SetActiveLink(*this, HammerWorker, "HammerWorker", true);
+  links::SetActiveLink(*this, WorkerCam, "WorkerCam", false);
+  links::SetActiveLink(*this, AnimCam, "AnimCam", true);
+  links::SetActiveLink(*this, HammerBtn, "HammerBtn", true);
 }
 
 void Level3Parking::Work() {
@@ -75,14 +75,14 @@ void Level3Parking::Work() {
     if (auto* body = p->GetComponent<Rigidbody>())
       body->isKinematic = false;
     else
-      excavation::ReportMissing(*this, "Rigidbody of Pipe");
+      links::ReportMissing(*this, "Rigidbody of Pipe");
   } else {
-    excavation::ReportMissing(*this, "Pipe");
+    links::ReportMissing(*this, "Pipe");
   }
-  excavation::SetActiveLink(*this, HammerBtn, "HammerBtn", false);
-  excavation::SetActiveLink(*this, Water, "Water", true);
+  links::SetActiveLink(*this, HammerBtn, "HammerBtn", false);
+  links::SetActiveLink(*this, Water, "Water", true);
   SetTrigger(HammerWorker, "HammerWorker", "FlyBack");
-  if (StartCoroutine(AfterWork()) == 0) excavation::Report(*this, "inactive, the after-work routine did not start");
+  if (StartCoroutine(AfterWork()) == 0) links::Report(*this, "inactive, the after-work routine did not start");
 }
 
 Routine Level3Parking::AfterWork() {
@@ -90,18 +90,18 @@ Routine Level3Parking::AfterWork() {
   if (Fader* f = fader ? fader->GetComponent<Fader>() : nullptr)
     f->FadeMe(kFadeSeconds);
   else
-    excavation::ReportMissing(*this, "fader (Fader)");
+    links::ReportMissing(*this, "fader (Fader)");
   co_await Wait(kWorkerBackAfter);
-  excavation::SetActiveLink(*this, HammerWorker, "HammerWorker", false);
-  excavation::SetActiveLink(*this, AnimCam, "AnimCam", false);
-  excavation::SetActiveLink(*this, WorkerCam, "WorkerCam", true);
-  excavation::SetActiveLink(*this, Worker, "Worker", true);
+  links::SetActiveLink(*this, HammerWorker, "HammerWorker", false);
+  links::SetActiveLink(*this, AnimCam, "AnimCam", false);
+  links::SetActiveLink(*this, WorkerCam, "WorkerCam", true);
+  links::SetActiveLink(*this, Worker, "Worker", true);
   co_await Wait(kPipeOfferedAfter);
-  excavation::ShowInstruction(*this, RuntimeInstr, "Take the pipe from van", kPipeInstructionSeconds);
+  links::ShowInstruction(*this, RuntimeInstr, "Take the pipe from van", kPipeInstructionSeconds);
   if (BoxCollider* box = VanPipe ? VanPipe->GetComponent<BoxCollider>() : nullptr)
     box->SetEnabled(true);
   else
-    excavation::ReportMissing(*this, "VanPipe (BoxCollider)");
+    links::ReportMissing(*this, "VanPipe (BoxCollider)");
   co_await Wait(kDoorsOpenAfter);
   OpenDoor(LDoor, "LDoor", kDoorAngle);
   OpenDoor(RDoor, "RDoor", -kDoorAngle);
@@ -111,14 +111,14 @@ void Level3Parking::SetTrigger(const Ref<GameObject>& holder, const char* field,
   if (Animator* a = holder ? holder->GetComponent<Animator>() : nullptr)
     a->SetTrigger(trigger);
   else
-    excavation::ReportMissing(*this, std::string(field) + " (Animator)");
+    links::ReportMissing(*this, std::string(field) + " (Animator)");
 }
 
 void Level3Parking::OpenDoor(const Ref<GameObject>& door, const char* field, float yaw) {
   if (GameObject* d = door.get())
     Tweener::Of(engine()).RotateLocal(d->transform(), Vec3(0.0f, yaw, 0.0f), kDoorSeconds);
   else
-    excavation::ReportMissing(*this, field);
+    links::ReportMissing(*this, field);
 }
 
 }  // namespace ws

@@ -1,6 +1,6 @@
 #include "game/pipework/Level4Parking.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/pipework/ParkingSnap.h"
 #include "platform/physics/Collider.h"
 
@@ -17,13 +17,12 @@ Routine Level4Parking::NextTask() {
   if (GameObject* picker = Magnetpicker.get())
     ParkingSnap::SetDriverControl(*this, *picker, true);
   else
-    excavation::ReportMissing(*this, "Magnetpicker");
-  excavation::SetActiveLink(*this, LoaderCam, "LoaderCam", false);
-  excavation::SetActiveLink(*this, MagnetPickerCam, "MagnetPickerCam", true);
-  excavation::ShowInstruction(*this, RuntimeInstr,
-                              "Pick the pipe from loader using magnet and place it between buildings",
-                              kInstructionSeconds);
-  excavation::SetActiveLink(*this, pickerCtrls, "pickerCtrls", true);
+    links::ReportMissing(*this, "Magnetpicker");
+  links::SetActiveLink(*this, LoaderCam, "LoaderCam", false);
+  links::SetActiveLink(*this, MagnetPickerCam, "MagnetPickerCam", true);
+  links::ShowInstruction(*this, RuntimeInstr, "Pick the pipe from loader using magnet and place it between buildings",
+                         kInstructionSeconds);
+  links::SetActiveLink(*this, pickerCtrls, "pickerCtrls", true);
 }
 
 }  // namespace ws

@@ -1,6 +1,6 @@
 #include "game/pipework/LoaderPipe.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/pipework/CompletionRoutine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
@@ -23,25 +23,25 @@ void LoaderPipe::TakeOnMagnet(GameObject& magnet) {
   tweens.MoveLocal(transform(), MPos, kMoveSeconds);
   Ref<LoaderPipe> self(this);
   tweens.RotateLocal(transform(), MRot, kMoveSeconds, [self] {
-    if (self) excavation::SetActiveLink(*self, self->Detector, "Detector", true);
+    if (self) links::SetActiveLink(*self, self->Detector, "Detector", true);
   });
 }
 
 void LoaderPipe::Place(GameObject& place) {
-  excavation::SetActiveLink(*this, PickerCam, "PickerCam", false);
-  excavation::SetActiveLink(*this, AnimCam, "AnimCam", true);
+  links::SetActiveLink(*this, PickerCam, "PickerCam", false);
+  links::SetActiveLink(*this, AnimCam, "AnimCam", true);
   if (auto* box = gameObject().GetComponent<BoxCollider>())
     box->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "BoxCollider");
+    links::ReportMissing(*this, "BoxCollider");
   if (auto* r = place.GetComponent<MeshRenderer>())
     r->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "MeshRenderer of " + place.name);
+    links::ReportMissing(*this, "MeshRenderer of " + place.name);
   if (auto* box = place.GetComponent<BoxCollider>())
     box->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "BoxCollider of " + place.name);
+    links::ReportMissing(*this, "BoxCollider of " + place.name);
   Transform& at = place.transform();
   transform().SetParent(at.parent(), true);
   Tweener& tweens = Tweener::Of(engine());

@@ -1,17 +1,19 @@
 #include "game/pipework/MagneticpickerControl.h"
 
-#include "game/excavation/SceneLinks.h"
-#include "platform/input/TouchControls.h"
+#include "game/common/ControlAxes.h"
+#include "game/common/Driving.h"
+#include "game/common/SceneLinks.h"
 
 namespace ws {
 
 void MagneticpickerControl::FixedUpdate() {
-  StatePiston = excavation::AxisCommand(TouchControls::Of(engine()).GetAxis("ExcvatorArm"));
+  // The axis is shared by every arm: it counts only while the picker is driven.
+  StatePiston = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kArm));
   if (StatePiston != 1 && StatePiston != -1) return;
   Transform* t = Piston.get();
   if (!t) {
     // Once: this runs every physics step.
-    if (!reported_) excavation::ReportMissing(*this, "Piston");
+    if (!reported_) links::ReportMissing(*this, "Piston");
     reported_ = true;
     return;
   }

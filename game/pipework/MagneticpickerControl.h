@@ -7,8 +7,8 @@
 namespace ws {
 
 // The magnet picker's one hinged arm, turned from the "ExcvatorArm" axis every
-// physics step. Limits compare the arm's x angle as the transform reports it,
-// in [0, 360), strictly and before the move; the whole increment is applied.
+// physics step while the picker (the vehicle controller on the same object) is driven. Limits compare the arm's x angle
+// as the transform reports it, in [0, 360), strictly and before the move; the whole increment is applied.
 class MagneticpickerControl : public Component {
  public:
   int StatePiston = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -22,16 +22,16 @@ GameObject* ParkingSnap::Park(Component& place, Collider& entering, const std::o
   if (auto* highlight = self.GetComponent<MeshRenderer>())
     highlight->SetEnabled(false);
   else
-    excavation::ReportMissing(place, "MeshRenderer");
+    links::ReportMissing(place, "MeshRenderer");
   if (auto* box = self.GetComponent<BoxCollider>())
     box->SetEnabled(false);
   else
-    excavation::ReportMissing(place, "BoxCollider");
+    links::ReportMissing(place, "BoxCollider");
 
   Transform* root = &entering.transform();
   for (int i = 0; i < kVehicleDepth && root; ++i) root = root->parent();
   if (!root) {
-    excavation::ReportMissing(
+    links::ReportMissing(
         place, "vehicle root " + std::to_string(kVehicleDepth) + " levels above " + entering.gameObject().name);
     return nullptr;
   }
@@ -40,7 +40,7 @@ GameObject* ParkingSnap::Park(Component& place, Collider& entering, const std::o
   if (auto* body = vehicle.GetComponent<Rigidbody>())
     body->SetConstraints(RigidbodyConstraints::FreezeAll);
   else
-    excavation::ReportMissing(place, "Rigidbody of " + vehicle.name);
+    links::ReportMissing(place, "Rigidbody of " + vehicle.name);
   // Vehicle roots have no parent or an identity one: local equals world.
   if (fixed) {
     root->SetLocalPosition(fixed->position);
@@ -56,7 +56,7 @@ void ParkingSnap::Release(const Component& place, GameObject& vehicle) {
   if (auto* body = vehicle.GetComponent<Rigidbody>())
     body->SetConstraints(RigidbodyConstraints::None);
   else
-    excavation::ReportMissing(place, "Rigidbody of " + vehicle.name);
+    links::ReportMissing(place, "Rigidbody of " + vehicle.name);
   SetDriverControl(place, vehicle, true);
 }
 
@@ -64,7 +64,7 @@ void ParkingSnap::SetDriverControl(const Component& place, GameObject& vehicle, 
   if (auto* drive = vehicle.GetComponent<VehicleController>())
     drive->SetDriverControl(on);
   else
-    excavation::ReportMissing(place, "VehicleController of " + vehicle.name);
+    links::ReportMissing(place, "VehicleController of " + vehicle.name);
 }
 
 }  // namespace ws

@@ -1,6 +1,6 @@
 #include "game/pipework/VanPipe.h"
 
-#include "game/excavation/SceneLinks.h"
+#include "game/common/SceneLinks.h"
 #include "game/pipework/CompletionRoutine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
@@ -17,19 +17,19 @@ void VanPipe::OnTriggerEnter(Collider& other) {
 void VanPipe::TakeInHand(Collider& worker) {
   GameObject* hand = Hand.get();
   if (!hand) {
-    excavation::ReportMissing(*this, "Hand");
+    links::ReportMissing(*this, "Hand");
     return;
   }
   transform().SetParent(&hand->transform(), true);
   if (auto* anim = worker.gameObject().GetComponent<Animator>())
     anim->SetBool("hold", true);
   else
-    excavation::ReportMissing(*this, "Animator of " + worker.gameObject().name);
+    links::ReportMissing(*this, "Animator of " + worker.gameObject().name);
   Tweener& tweens = Tweener::Of(engine());
   tweens.MoveLocal(transform(), HandPos, kMoveSeconds);
   Ref<VanPipe> self(this);
   tweens.RotateLocal(transform(), HandRot, kMoveSeconds, [self] {
-    if (self) excavation::SetActiveLink(*self, self->PlaceDetector, "PlaceDetector", true);
+    if (self) links::SetActiveLink(*self, self->PlaceDetector, "PlaceDetector", true);
   });
 }
 
@@ -37,7 +37,7 @@ void VanPipe::Place(GameObject& place) {
   if (auto* box = gameObject().GetComponent<BoxCollider>())
     box->SetEnabled(false);
   else
-    excavation::ReportMissing(*this, "BoxCollider");
+    links::ReportMissing(*this, "BoxCollider");
   transform().SetParent(place.transform().parent(), true);
   place.SetActive(false);
   Tweener& tweens = Tweener::Of(engine());
@@ -49,7 +49,7 @@ void VanPipe::Place(GameObject& place) {
 }
 
 void VanPipe::Placed() {
-  excavation::SetActiveLink(*this, Water, "Water", false);
+  links::SetActiveLink(*this, Water, "Water", false);
   StartCoroutine(CompletMyLevel());
 }
 

@@ -284,6 +284,56 @@ struct MapLayout {
     // mission 1 pose; the camera looks along WorkerRigValues::cameraYaw.
     Vec2 basketAtMission1{146.84f, 135.03f};
   } handOver;
+
+  // Mission 3: the van parks on road A's south lane before the colonial house;
+  // the worker (put at fixed.workerMission3, just ahead of the van) walks through
+  // the garden gate to the water line that runs from the garden fence into the
+  // house's east wing, breaks out its old piece, then fetches the new pipe from
+  // behind the van and lays it in the gap.
+  struct Mission3 {
+    scene::Pose vanParking{{136.5f, -2.15f, 61.8f}, 90.0f};
+    // The garden water line: along z at x, on low supports, from the house wall to the fence.
+    float lineX = 147.5f;
+    float lineFromZ = 50.2f, lineToZ = 54.8f;
+    float lineHeight = 0.35f;  // its axis above the ground
+    float gapFromZ = 51.5f, gapToZ = 53.5f;
+    // Where the worker stands to hammer, facing the line (east).
+    scene::Pose workSpot{{146.3f, -2.55f, 52.5f}, 90.0f};
+    // Posts in the garden gate: a person passes, the van does not.
+    std::vector<float> gatePostsX{142.2f, 143.8f};
+    float gateZ = 55.0f;
+    Vec3 animCamAt{143.2f, -0.2f, 56.6f};
+    Vec3 animCamLookAt{147.2f, -2.1f, 52.4f};
+    // Behind the parked van, where the worker takes the pipe.
+    Vec2 pipePickUp{133.0f, 61.8f};
+  } mission3;
+
+  // Mission 4: the loader parks across road A facing the colonial house's gate,
+  // its pipe across the forks over the south verge; the picker (from
+  // fixed.magnetPickerMission4) turns round, comes east along the verge with its
+  // magnet along the pipe, lifts it and lays it in the gap between the two
+  // warehouses.
+  struct Mission4 {
+    scene::Pose loaderParking{{143.0f, -2.22f, 63.6f}, 180.0f};
+    // The place between the buildings, where the pipe comes to rest: along z, on the ground.
+    Vec3 pipePlaceAt{104.0f, -2.2f, 52.5f};
+    float pipePlaceYaw = 90.0f;  // the pipe's length (its local x) along z
+    Vec3 animCamAt{109.0f, 3.0f, 63.0f};
+    Vec3 animCamLookAt{104.0f, -2.2f, 51.5f};
+  } mission4;
+
+  // Mission 5: the hydrant lies on a pallet in the depot ahead of the picker; its
+  // place is a stand pipe on road C's far kerb by the north yard's fence.
+  struct Mission5 {
+    Vec3 hydrantAt{104.0f, -2.55f, 126.8f};
+    Vec3 placeAt{104.0f, -2.55f, 140.2f};
+  } mission5;
+
+  // Mission 8: the loader brings its pipes to the north yard's south-west entry
+  // (the parking place stands where Lev8Parking's fixed pose puts the loader).
+  struct Mission8 {
+    scene::Pose loaderParking{{114.77f, -2.22f, 141.51f}, 0.0f};
+  } mission8;
 };
 
 inline const MapLayout kMap;

@@ -95,20 +95,27 @@ GameObject& BuildParkingPlace(Transform& parent, std::string name, const Parking
   const scene::Palette& p = scene::kPalette;
   const float yaw = glm::radians(layout.pose.yaw);
   const Vec3 ahead(std::sin(yaw), 0.0f, std::cos(yaw));
-  Vec3 at = layout.pose.position + ahead * layout.footprintOffset;
-  at.y = groundTop + v.highlightLift;
+  const float offset = layout.snapsToPlace ? 0.0f : layout.footprintOffset;
+  Vec3 at = layout.pose.position + ahead * offset;
+  float lift = v.highlightLift;
+  float thickness = v.highlightThickness;
+  if (layout.snapsToPlace) {
+    lift = layout.pose.position.y - groundTop;
+    thickness = 2.0f * lift;
+  }
+  at.y = groundTop + lift;
   GameObject& place = scene::Glow(parent, std::move(name), PrimitiveMesh::Box, at,
-                                  Vec3(layout.footprint.x, v.highlightThickness, layout.footprint.y), p.highlight,
-                                  p.highlightGlow, layout.pose.euler());
+                                  Vec3(layout.footprint.x, thickness, layout.footprint.y), p.highlight, p.highlightGlow,
+                                  layout.pose.euler());
   // The band, in the place's frame before its scale.
   const float s = layout.leadingFace < 0.0f ? -1.0f : 1.0f;
   const float from = layout.leadingFace - s * layout.bandBefore;
   const float to = layout.leadingFace + s * layout.bandBeyond;
-  const float mid = 0.5f * (from + to) - layout.footprintOffset;
+  const float mid = 0.5f * (from + to) - offset;
   const float depth = layout.bandBefore + layout.bandBeyond;
-  const float centreY = 0.5f * layout.bandHeight - v.highlightLift;
-  scene::Trigger(place, Vec3(1.0f, layout.bandHeight / v.highlightThickness, depth / layout.footprint.y),
-                 Vec3(0.0f, centreY / v.highlightThickness, mid / layout.footprint.y));
+  const float centreY = 0.5f * layout.bandHeight - lift;
+  scene::Trigger(place, Vec3(1.0f, layout.bandHeight / thickness, depth / layout.footprint.y),
+                 Vec3(0.0f, centreY / thickness, mid / layout.footprint.y));
   scene::EdgeMarker(place, p.indicator);
   place.SetActive(false);
   return place;

@@ -23,6 +23,11 @@ struct ParkingPlaceLayout {
   float bandBefore = 0.4f;
   float bandBeyond = 1.0f;
   float bandHeight = 2.5f;
+  // The vehicle is snapped to the place's own pose (the pipe and delivery
+  // places): the place stands at the parked root, footprintOffset is ignored,
+  // and its highlight is a low glowing box from the ground up to twice the
+  // root's height.
+  bool snapsToPlace = false;
 };
 GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceLayout& layout, float groundTop);
 

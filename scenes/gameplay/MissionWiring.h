@@ -52,8 +52,12 @@ const std::map<int, MissionWiring>& MissionWirings();
 // The missions' units (scenes/gameplay/MissionNWiring.cpp).
 void WireMission1(MissionSite& site);
 void WireMission2(MissionSite& site);
+void WireMission3(MissionSite& site);
+void WireMission4(MissionSite& site);
+void WireMission5(MissionSite& site);
 void WireMission6(MissionSite& site);
 void WireMission7(MissionSite& site);
+void WireMission8(MissionSite& site);
 
 // Where "drive to the dig spot" counts as done: the arm reaches the spot from here.
 inline constexpr float kDigApproachMetres = 8.0f;

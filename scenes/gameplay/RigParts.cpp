@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WalkingCharacter.h"
+#include "platform/render/Animator.h"
 
 namespace ws {
 
@@ -36,8 +37,9 @@ void WalkCycle::Update() {
   const float a = swingDegrees * share * std::sin(phase_);
   if (Transform* t = leftLeg.get()) t->SetLocalEulerAngles(Vec3(a, 0.0f, 0.0f));
   if (Transform* t = rightLeg.get()) t->SetLocalEulerAngles(Vec3(-a, 0.0f, 0.0f));
-  if (Transform* t = leftArm.get()) t->SetLocalEulerAngles(Vec3(-a, 0.0f, 0.0f));
-  if (Transform* t = rightArm.get()) t->SetLocalEulerAngles(Vec3(a, 0.0f, 0.0f));
+  const bool holding = animator && animator->GetBool("hold");
+  if (Transform* t = leftArm.get()) t->SetLocalEulerAngles(holding ? holdArmEuler : Vec3(-a, 0.0f, 0.0f));
+  if (Transform* t = rightArm.get()) t->SetLocalEulerAngles(holding ? holdArmEuler : Vec3(a, 0.0f, 0.0f));
 }
 
 void StayUpright::Level() {

@@ -9,6 +9,7 @@
 
 namespace ws {
 
+class Animator;
 class VehicleController;
 class WalkingCharacter;
 
@@ -43,11 +44,14 @@ class Pulse : public Component {
   Vec3 restPosition_{0.0f};
 };
 
-// Swings the legs and arms of a walking figure with its walking speed.
+// Swings the legs and arms of a walking figure with its walking speed. While
+// the animator's bool "hold" is on, the arms stay out in front instead.
 class WalkCycle : public Component {
  public:
   Ref<WalkingCharacter> walker;
   Ref<Transform> leftLeg, rightLeg, leftArm, rightArm;
+  Ref<Animator> animator;
+  Vec3 holdArmEuler{0.0f};
   float swingDegrees = 32.0f;  // at full walking speed
   float stridesPerMetre = 0.9f;
 

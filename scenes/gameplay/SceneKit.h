@@ -59,6 +59,8 @@ struct Palette {
   Vec4 workTrousers{0.2f, 0.25f, 0.38f, 1.0f};
   Vec4 boots{0.25f, 0.17f, 0.1f, 1.0f};
   Vec4 pipe{0.32f, 0.33f, 0.36f, 1.0f};
+  Vec4 rust{0.52f, 0.27f, 0.13f, 1.0f};
+  Vec4 hydrant{0.85f, 0.12f, 0.1f, 1.0f};
   Vec4 water{0.35f, 0.6f, 0.95f, 0.6f};
   Vec4 highlight{0.3f, 0.95f, 0.35f, 0.35f};
   Vec3 highlightGlow{0.15f, 0.55f, 0.18f};

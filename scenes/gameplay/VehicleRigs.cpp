@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/excavation/ExcavatorControl.h"
+#include "game/pipework/MagneticpickerControl.h"
+#include "game/pipework/WheelMover.h"
 #include "game/sound/HydraulicSound.h"
 #include "game/sound/MagnetSound.h"
 #include "game/sound/VehicleSound.h"
@@ -190,8 +192,31 @@ MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float
   scene::Rod(bt, "LiftCylinder", Vec3(0.0f, -0.4f, -0.35f * v.boomLength), 0.22f, 0.4f * v.boomLength, 2, p.chrome);
   GameObject& tip = scene::Node(engine, "BoomTip", &bt, Vec3(0.0f, 0.0f, -v.boomLength));
   GameObject& magnet = Magnet(engine, tip.transform(), v.chainLength, v.magnetTriggerSize);
+
+  // The beacon turns about its own up axis, the fan behind the grille about its shaft.
+  GameObject& beacon = scene::Node(engine, "Beacon", &m, Vec3(-0.6f, 2.55f, -0.2f));
+  scene::Rod(beacon.transform(), "BeaconBase", Vec3(0.0f), 0.22f, 0.12f, 1, p.machineDark);
+  scene::Glow(beacon.transform(), "BeaconLamp", PrimitiveMesh::Box, Vec3(0.08f, 0.12f, 0.0f), Vec3(0.1f, 0.14f, 0.18f),
+              p.machineOrange, Vec3(0.9f, 0.45f, 0.05f));
+  auto& beaconSpin = beacon.AddComponent<WheelMover>();
+  beaconSpin.Y = true;
+  beaconSpin.turnSpeed = v.beaconDegreesPerFrame;
+  scene::Block(m, "Grille", Vec3(0.55f, 1.2f, -2.12f), Vec3(0.6f, 0.5f, 0.04f), p.machineDark);
+  GameObject& fan = scene::Node(engine, "RadiatorFan", &m, Vec3(0.55f, 1.2f, -2.16f));
+  for (float a : {0.0f, 60.0f, 120.0f})
+    scene::Block(fan.transform(), "FanBlade", Vec3(0.0f), Vec3(0.44f, 0.07f, 0.02f), p.steel, Vec3(0.0f, 0.0f, a));
+  auto& fanSpin = fan.AddComponent<WheelMover>();
+  fanSpin.Z = true;
+  fanSpin.turnSpeed = v.fanDegreesPerFrame;
+
+  auto& control = rig.shell.root->AddComponent<MagneticpickerControl>();
+  control.Piston = piston.transform();
+  control.minPiston = v.minPiston;
+  control.maxPiston = v.maxPiston;
+  control.value = v.value;
   rig.piston = piston.transform();
   rig.magnet = magnet.transform();
+  rig.control = control;
   rig.shell.sound->kind = EngineSound::Excavator;
   rig.shell.root->AddComponent<HydraulicSound>().joints = {rig.piston};
   return rig;
@@ -222,6 +247,15 @@ VanRig BuildVan(Engine& engine, const scene::Pose& pose, float groundTop) {
                 Vec3(0.12f, 0.3f, 0.04f), p.red, Vec3(0.4f, 0.05f, 0.05f));
     (side < 0.0f ? rig.LDoor : rig.RDoor) = door;
   }
+  const VanRigValues& v = kVanRig;
+  GameObject& pipe = scene::Node(engine, "VanPipe", &cargo.transform(), v.pipeAt, Vec3(0.0f, 90.0f, 0.0f));
+  scene::Rod(pipe.transform(), "Pipe", Vec3(0.0f), v.pipeDiameter, v.pipeLength, 0, p.pipe);
+  for (float end : {-0.5f, 0.5f})
+    scene::Rod(pipe.transform(), "Flange", Vec3(end * v.pipeLength, 0.0f, 0.0f), v.pipeDiameter + 0.1f, 0.06f, 0,
+               p.steel);
+  // Lying along the van (yaw 90), its local +x points out of the rear doors.
+  scene::Trigger(pipe, v.pipeTriggerSize, v.pipeTriggerCenter).SetEnabled(false);
+  rig.pipe = pipe;
   return rig;
 }
 

@@ -9,6 +9,7 @@
 namespace ws {
 
 class ExcavatorControl;
+class MagneticpickerControl;
 
 // The vehicles of the pipe and delivery missions as drivable rigs. Their task
 // components come with their missions; the rigs expose the parts those need.
@@ -51,31 +52,52 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
 
 // Telehandler with one boom (`Piston`) and a magnet on a short chain. The boom's
 // x angle reads 5..70 over its travel (30 level, larger raises), away from the
-// 0/360 seam, for the picker's arm control that compares it unfolded.
+// 0/360 seam and more than one increment inside it, for the picker's arm
+// control (`MagneticpickerControl`) that compares it unfolded. It starts raised,
+// so the magnet clears the loads until the player lowers it.
 struct MagnetPickerRigValues {
   float rootHeight = 0.391f;  // rests at y -2.159 on the map's ground
   Vec3 boomPivot{0.0f, 1.7f, -1.6f};
   float boomLength = 5.6f;
-  float boomStart = 30.0f;  // level
+  float boomStart = 42.0f;
   float boomLevel = 30.0f;  // the boom's geometry is turned back by this much
   float minPiston = 5.0f, maxPiston = 70.0f;
-  Vec3 value{0.6f, 0.0f, 0.0f};
+  Vec3 value{0.6f, 0.0f, 0.0f};  // 30 degrees a second
   float chainLength = 1.0f;
   Vec3 magnetTriggerSize{1.1f, 0.5f, 1.1f};
+  // Spinning parts (WheelMover): the amber beacon on the cab roof and the radiator fan.
+  float beaconDegreesPerFrame = 6.0f;
+  float fanDegreesPerFrame = 14.0f;
 };
 inline const MagnetPickerRigValues kMagnetPickerRig;
 
 struct MagnetPickerRig {
   VehicleShell shell;
   Ref<Transform> piston, magnet;
+  Ref<MagneticpickerControl> control;
 };
 MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float groundTop);
 
-// Box van with two rear doors hinged at the sides (turn about y to open).
+// Box van with two rear doors hinged at the sides (turn about y to open: the
+// left one to +85, the right one to -85) and a new pipe lying on the load
+// floor. The pipe's trigger reaches out behind the doors, where the worker
+// stands to take it, and is off until the pipe may be taken.
+struct VanRigValues {
+  float pipeDiameter = 0.3f;
+  float pipeLength = 2.4f;
+  Vec3 pipeAt{0.0f, 0.17f, 0.0f};  // on the load floor, along the van
+  // In the pipe's frame, whose +x points out of the doors: from the pipe's
+  // front end to 1.1 m behind the van.
+  Vec3 pipeTriggerSize{3.8f, 1.4f, 1.2f};
+  Vec3 pipeTriggerCenter{0.7f, 0.3f, 0.0f};
+};
+inline const VanRigValues kVanRig;
+
 struct VanRig {
   VehicleShell shell;
   Ref<GameObject> LDoor, RDoor;
   Ref<Transform> cargo;  // the load floor, for the pipe it carries
+  Ref<GameObject> pipe;  // the new pipe; its trigger box is disabled
 };
 VanRig BuildVan(Engine& engine, const scene::Pose& pose, float groundTop);
 

@@ -102,6 +102,11 @@ WalkingWorker BuildWalkingWorker(Engine& engine, const scene::Pose& pose, float 
   cycle.rightLeg = w.figure.rightLeg;
   cycle.leftArm = w.figure.leftArm;
   cycle.rightArm = w.figure.rightArm;
+  auto& animator = root.AddComponent<Animator>();
+  cycle.animator = animator;
+  cycle.holdArmEuler = v.holdArmEuler;
+  w.animator = animator;
+  w.hand = scene::Node(engine, "Hand", &root.transform(), v.handAt);
 
   GameObject& anchor = scene::Node(engine, "WorkerCamAnchor", nullptr, feet, Vec3(0.0f, v.cameraYaw, 0.0f));
   anchor.AddComponent<PositionFollower>().target = root.transform();
@@ -130,6 +135,7 @@ HammerWorker BuildHammerWorker(Engine& engine, std::string name, Transform& pare
   h.figure.leftArm->SetLocalEulerAngles(Vec3(-30.0f, 0.0f, 10.0f));
   auto& animator = h.figure.root->AddComponent<Animator>();
   animator.clips.push_back(AnimatorClip::Swing("HitHammer", "RightArm", v.hammerSwing, v.hammerSeconds));
+  animator.clips.push_back(AnimatorClip::Swing("FlyBack", "", v.flyBackLean, v.flyBackSeconds, v.flyBackOffset));
   h.animator = animator;
   h.figure.root->AddComponent<HammerSound>().animator = animator;
   return h;

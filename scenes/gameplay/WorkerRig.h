@@ -26,6 +26,13 @@ struct WorkerRigValues {
   Vec3 strikeArmEuler{-45.0f, 0.0f, 0.0f};
   Vec3 hammerSwing{-110.0f, 0.0f, 0.0f};
   float hammerSeconds = 0.6f;
+  // Carrying (the animator's "hold"): both arms forward, the load between the gloves.
+  Vec3 holdArmEuler{-60.0f, 0.0f, 0.0f};
+  Vec3 handAt{0.0f, 1.13f, 0.58f};
+  // The hammering worker's "FlyBack": he steps back from the break as the water comes.
+  Vec3 flyBackOffset{0.0f, 0.0f, -0.6f};
+  Vec3 flyBackLean{-12.0f, 0.0f, 0.0f};
+  float flyBackSeconds = 0.8f;
 };
 inline const WorkerRigValues kWorkerRig;
 
@@ -38,16 +45,19 @@ WorkerFigure BuildWorkerFigure(Engine& engine, std::string name, Transform* pare
 
 // The worker on foot: collider tagged "Player" on its own root (boarding
 // deactivates that object), walking character, camera. Both start inactive.
+// His animator's bool "hold" puts his arms out to carry what is under `hand`.
 struct WalkingWorker {
   WorkerFigure figure;
   Ref<WalkingCharacter> walker;
+  Ref<Animator> animator;
+  Ref<GameObject> hand;
   Ref<GameObject> camera;  // "WorkerCam"
   Ref<GameObject> cameraAnchor;
 };
 WalkingWorker BuildWalkingWorker(Engine& engine, const scene::Pose& pose, float groundTop);
 
 // The worker who rides in the bulldozer's basket and hammers: an Animator whose
-// "HitHammer" trigger swings the hammer arm.
+// "HitHammer" trigger swings the hammer arm and whose "FlyBack" makes him jump back.
 struct HammerWorker {
   WorkerFigure figure;
   Ref<Animator> animator;

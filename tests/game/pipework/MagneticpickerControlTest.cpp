@@ -9,6 +9,7 @@ class MagneticpickerControlTest : public PipeworkTest {
   MagneticpickerControlTest() {
     GameObject& rig = Make("MagnetPicker");
     piston = &Make("Piston", &rig).transform();
+    vehicle = &DrivenVehicle(rig);
     control = &rig.AddComponent<MagneticpickerControl>();
     control->Piston = piston;
     control->minPiston = 10;
@@ -19,6 +20,7 @@ class MagneticpickerControlTest : public PipeworkTest {
   float X() const { return piston->localEulerAngles().x; }
 
   Transform* piston;
+  VehicleController* vehicle;
   MagneticpickerControl* control;
 };
 
@@ -89,6 +91,18 @@ TEST_F(MagneticpickerControlTest, AllThreeComponentsMoveWhileOnlyXIsTested) {
   input().SetAxis("ExcvatorArm", -1);
   Steps(1);
   EXPECT_LT(glm::distance(piston->localEulerAngles(), Vec3(32, 3, 4)), 1e-3f);
+}
+
+TEST_F(MagneticpickerControlTest, OnlyWhileThePickerIsDriven) {
+  // Parked (mission 4 before the hand-over), the shared axis works another machine.
+  vehicle->SetDriverControl(false);
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(3);
+  EXPECT_FLOAT_EQ(X(), 30);
+  EXPECT_EQ(control->StatePiston, 0);
+  vehicle->SetDriverControl(true);
+  Steps(1);
+  EXPECT_FLOAT_EQ(X(), 32);
 }
 
 TEST_F(MagneticpickerControlTest, PausedTheArmStandsStill) {

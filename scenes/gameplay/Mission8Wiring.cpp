@@ -1,0 +1,20 @@
+// Mission 8: the loader brings its pipes to the north yard's entry and parks.
+#include "game/flow/MissionObjective.h"
+#include "game/flow/StepConditions.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/Mission8Objects.h"
+#include "scenes/gameplay/MissionWiring.h"
+
+namespace ws {
+
+void WireMission8(MissionSite& site) {
+  using namespace steps;
+  const Mission8Objects m8 = BuildMission8Objects(site.root);
+  if (site.frame.objective)
+    site.frame.objective->Declare(8, {{"Drive the loader with its pipes to the green place at the yard",
+                                       ColliderOff(m8.loaderParking),
+                                       {m8.loaderParking},
+                                       {"Throttle", "Steering"}}});
+}
+
+}  // namespace ws

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MissionSceneFixture.h"
+#include "game/flow/GameManager.h"
+#include "game/pipework/MagneticpickerControl.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ws {
+namespace {
+
+// Mission 4 on the real scene and physics: the loader onto its place, then the
+// picker's magnet lifts the pipe off the forks and lays it between the warehouses.
+class Mission4SceneTest : public test::MissionSceneTest {
+ protected:
+  void SetUp() override { StartMission(4); }
+
+  GameObject& Loader() { return Obj("Loader"); }
+  GameObject& Picker() { return Obj("MagnetPicker"); }
+  GameObject& Pipe() { return Obj("Lev4Pipe"); }
+  MagneticpickerControl& Arm() { return *Picker().GetComponent<MagneticpickerControl>(); }
+  float Boom() { return Arm().Piston->localEulerAngles().x; }
+  GameObject& Magnet() {
+    for (Collider* c : Picker().GetComponentsInChildren<Collider>())
+      if (c->gameObject().CompareTag("Magnet")) return c->gameObject();
+    return Picker();
+  }
+  bool OnTheMagnet() { return Pipe().transform().parent() == Magnet().transform().parent(); }
+
+  void ParkTheLoader() {
+    const scene::Pose& parked = kMap.mission4.loaderParking;
+    scene::Pose before = parked;
+    before.position.z += 8.0f;
+    Place("Loader", before);
+    ASSERT_TRUE(DriveToward(
+        Loader(), Vec2(parked.position.x, parked.position.z - 6.0f), 1.0f,
+        [&] { return !Drive("Loader").driverControl(); }, 10.0));
+  }
+};
+
+TEST_F(Mission4SceneTest, StartUpGivesTheLoaderWithItsPipeAndPlacesThePicker) {
+  EXPECT_TRUE(Drive("Loader").driverControl());
+  EXPECT_TRUE(Active("LoaderCam"));
+  EXPECT_TRUE(Active("Lev4Pipe"));
+  EXPECT_FALSE(Drive("MagnetPicker").driverControl());
+  EXPECT_LT(glm::distance(Picker().transform().position(), kMap.fixed.magnetPickerMission4.position), 0.05f);
+  EXPECT_EQ(Instruction(), "Drive the Loader to the colonial house");
+  // The pipe lies on the forks, clear of the raised magnet.
+  const float forks = Obj("ForkCarriage").transform().position().y;
+  EXPECT_GT(Pipe().transform().position().y, forks);
+}
+
+TEST_F(Mission4SceneTest, TheLoaderParksAndThePickerLaysThePipeBetweenTheBuildings) {
+  ParkTheLoader();
+  EXPECT_LT(glm::distance(Loader().transform().position(), kMap.mission4.loaderParking.position), 0.05f);
+  ASSERT_TRUE(StepUntil([&] { return Drive("MagnetPicker").driverControl(); }, 3.2));
+  EXPECT_TRUE(Active("PickerCtrl"));
+  EXPECT_TRUE(Active("MagnetPickerCam"));
+  EXPECT_EQ(Instruction(), "Pick the pipe from loader using magnet and place it between buildings");
+
+  // Along the verge towards the pipe's end, arm down to its height, on until the magnet touches it.
+  const Vec3 pipeAt = Pipe().transform().position();
+  Place("MagnetPicker", scene::Pose{{pipeAt.x - 9.0f, -2.159f, pipeAt.z}, 90.0f});
+  ASSERT_TRUE(MoveJoint(
+      "ExcvatorArm", [&] { return Boom(); }, 30.0f));
+  ASSERT_TRUE(DriveToward(
+      Picker(), Vec2(pipeAt.x + 4.0f, pipeAt.z), 1.0f, [&] { return OnTheMagnet(); }, 10.0))
+      << "magnet at " << Magnet().transform().position().x << ", " << Magnet().transform().position().y;
+  StepSeconds(1.1);
+  EXPECT_TRUE(Active("PipeDetector"));
+  const float hanging = Pipe().transform().position().y;
+  ASSERT_TRUE(MoveJoint(
+      "ExcvatorArm", [&] { return Boom(); }, 45.0f));
+  EXPECT_GT(Pipe().transform().position().y, hanging + 1.0f) << "it rises with the boom";
+
+  // To the gap between the warehouses.
+  const Vec3 place = Obj("GapPlace").transform().position();
+  Place("MagnetPicker", scene::Pose{{place.x, -2.159f, place.z + 11.0f}, 180.0f});
+  ASSERT_TRUE(DriveToward(
+      Picker(), Vec2(place.x, place.z), 1.0f, [&] { return !Pipe().GetComponent<BoxCollider>()->enabled(); }, 10.0));
+  EXPECT_TRUE(Active("GapCam"));
+  EXPECT_FALSE(Active("MagnetPickerCam"));
+  StepSeconds(1.1);
+  EXPECT_LT(glm::distance(Pipe().transform().position(), place), 1e-3f);
+  EXPECT_FALSE(GameManager::Instance()->isCompleted);
+  StepSeconds(3.0);
+  EXPECT_TRUE(GameManager::Instance()->isCompleted);
+  EXPECT_FALSE(Drive("Loader").driverControl());
+  EXPECT_EQ(Loader().GetComponent<Rigidbody>()->constraints(), RigidbodyConstraints::FreezeAll);
+}
+
+}  // namespace
+}  // namespace ws
