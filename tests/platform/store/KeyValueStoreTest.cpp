@@ -411,9 +411,11 @@ TEST_F(KeyValueStoreTest, WriteFailureIsLoggedOnceAndRetried) {
     if (!log.lines()[0].starts_with("Store: could not save " + file.string() + " (")) return 12;
     if (store->GetInt(pad + "7", -1) != 7 + 2) return 13;
     if (store->GetInt("before", -1) != 1) return 14;
+    if (store->saving()) return 17;  // the main menu says progress is not being saved
 
     if (setrlimit(RLIMIT_FSIZE, &original) != 0) return 15;
     store->Flush();
+    if (!store->saving()) return 18;  // and stops saying so once a flush has worked
     store.reset();
     return log.lines().size() == 1 ? 0 : 16;
   });
