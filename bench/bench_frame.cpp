@@ -29,6 +29,7 @@
 #include "game/flow/ProgressStore.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/store/KeyValueStore.h"
 #include "scenes/Scenes.h"
 
@@ -67,16 +68,33 @@ wait 30
 struct Config {
   std::string name;
   std::string what;
+  RenderQuality quality = DisplaySettings::kDefaultQuality;
+  float renderScale = 0.0f;  // 0: automatic, as in a window
 };
 
 const std::vector<Config>& Configs() {
   static const std::vector<Config> kConfigs = {
-      {"today", "the renderer as it stands"},
+      {"default", "default quality, automatic render scale (what a player gets)"},
+      {"low", "low preset, automatic render scale", RenderQuality::Low},
+      {"medium", "medium preset, automatic render scale", RenderQuality::Medium},
+      {"high", "high preset, automatic render scale", RenderQuality::High},
+      {"full-low", "low preset at full scale", RenderQuality::Low, 1.0f},
+      {"full-medium", "medium preset at full scale", RenderQuality::Medium, 1.0f},
+      {"full-high", "high preset at full scale", RenderQuality::High, 1.0f},
   };
   return kConfigs;
 }
 
-void Apply(const Config&, BackendOptions&) {}
+void Apply(const Config& config, Engine& engine, BackendOptions& options) {
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  display.SetQuality(config.quality);
+  if (config.renderScale > 0.0f)
+    display.SetRenderScale(config.renderScale);
+  else
+    display.SetAutomaticRenderScale();
+  // Offscreen frames are full scale unless asked: here they stand for a window's.
+  options.adaptOffscreen = true;
+}
 
 struct Result {
   double medianMs = 0.0, p95Ms = 0.0;
@@ -115,7 +133,7 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
     BackendOptions options;
     options.offscreen = true;
     options.vsync = false;
-    Apply(config, options);
+    Apply(config, engine, options);
     std::string why;
     auto backend = Backend::Create(BackendKind::Window, engine, options, &why);
     if (backend->kind() != BackendKind::Window) {

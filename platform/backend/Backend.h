@@ -14,10 +14,14 @@ class Engine;
 
 enum class BackendKind { Headless, Window };
 
+// How the backend starts. What a player may change in play (quality, render
+// scale, frame cap, statistics, window size and fullscreen) lives in
+// DisplaySettings (platform/render/DisplaySettings.h), which the window backend
+// reads every frame.
 struct BackendOptions {
-  int width = 1280;
+  int width = 1280;  // window size in screen points (drawable pixels may be more on high-density screens)
   int height = 720;
-  bool fullscreen = false;
+  bool fullscreen = false;  // fullscreen at the display's own resolution
   // Writes a PNG of the frame at `screenshotAtSeconds` of unscaled time.
   std::optional<std::string> screenshotPath;
   double screenshotAtSeconds = 1.0;
@@ -32,6 +36,9 @@ struct BackendOptions {
   // With `offscreen`: make the GL context through EGL surfaceless directly
   // instead of SDL's offscreen video driver. No window events then.
   bool surfaceless = false;
+  // Offscreen frames are drawn at full scale (exact pictures for tests) unless
+  // this lets the automatic render scale work there too (benchmarks).
+  bool adaptOffscreen = false;
 };
 
 // What the app runs on: a window with OpenGL, or nothing at all. Create
@@ -61,6 +68,8 @@ class Backend {
   enum class TimedScreenshot { Pending, Written, Failed };
   virtual TimedScreenshot timedScreenshot() const { return TimedScreenshot::Pending; }
   virtual RenderStats lastFrameStats() const { return {}; }
+  // Writes the frame statistics (as the F3 overlay shows them) to the log once a second.
+  virtual void SetLogStatistics(bool) {}
   // Waits until the GPU has finished the frame's drawing, for measurements.
   virtual void Finish() {}
 

@@ -73,41 +73,48 @@ void MiniMap::RemapReferences(const CloneMap& map) { map.Remap(target_); }
 
 std::vector<MiniMapDot> MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize) {
   std::vector<MiniMapDot> dots;
-  const ScreenRect r = map.ViewRect(screenSize);
-  if (r.width <= 0.0f) return dots;
-  std::vector<const MiniMapMarker*> markers;
-  for (Component* c : engine.components())
-    if (auto* m = dynamic_cast<MiniMapMarker*>(c); m && !m->removed() && m->isActiveAndEnabled()) markers.push_back(m);
-  std::stable_partition(markers.begin(), markers.end(), [](const MiniMapMarker* m) { return !m->onTop; });
-  const double now = engine.time().unscaledTime;
-  for (const MiniMapMarker* m : markers) {
-    float d = std::max(2.0f, r.width * map.markerFraction * m->sizeScale);
-    if (m->pulsePeriod > 0.0f) {
-      constexpr float kSwell = 0.45f;  // share of the size added at the pulse's peak
-      const double phase = std::fmod(now / m->pulsePeriod, 1.0);
-      d *= 1.0f + kSwell * 0.5f * (1.0f - static_cast<float>(std::cos(phase * 2.0 * 3.14159265358979)));
-    }
-    Vec2 p = map.WorldToScreen(m->transform().position(), screenSize);
-    const Vec2 lo = r.min() + d * 0.5f, hi = r.max() - d * 0.5f;
-    const bool inside = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
-    if (!inside) {
-      if (!m->clampToEdge) continue;
-      // Slide along the line from the centre so the dot points the way to go.
-      const Vec2 centre = r.center();
-      const Vec2 dir = p - centre;
-      const Vec2 half = (hi - lo) * 0.5f;
-      const float t = std::min(half.x / std::max(std::abs(dir.x), 1e-6f), half.y / std::max(std::abs(dir.y), 1e-6f));
-      p = centre + dir * std::min(t, 1.0f);
-    }
-    float rotation = 0.0f;
-    if (m->turnsWithObject) {
-      // The map's frame is turned by its heading; the icon points along the object's.
-      const Vec3 f = m->transform().forward();
-      if (std::abs(f.x) + std::abs(f.z) > 1e-6f) rotation = glm::degrees(map.Heading() - std::atan2(f.x, f.z)) + 90.0f;
-    }
-    dots.push_back({p, d, m->color, m->icon, rotation});
-  }
+  MiniMapDots(engine, map, screenSize, dots);
   return dots;
+}
+
+void MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize, std::vector<MiniMapDot>& dots) {
+  dots.clear();
+  const ScreenRect r = map.ViewRect(screenSize);
+  if (r.width <= 0.0f) return;
+  const double now = engine.time().unscaledTime;
+  // Two passes, the markers on top in the second: the same order as a stable
+  // partition, without a list to allocate every frame.
+  for (const bool topPass : {false, true})
+    for (Component* c : engine.components()) {
+      const auto* m = dynamic_cast<const MiniMapMarker*>(c);
+      if (!m || m->removed() || !m->isActiveAndEnabled() || m->onTop != topPass) continue;
+      float d = std::max(2.0f, r.width * map.markerFraction * m->sizeScale);
+      if (m->pulsePeriod > 0.0f) {
+        constexpr float kSwell = 0.45f;  // share of the size added at the pulse's peak
+        const double phase = std::fmod(now / m->pulsePeriod, 1.0);
+        d *= 1.0f + kSwell * 0.5f * (1.0f - static_cast<float>(std::cos(phase * 2.0 * 3.14159265358979)));
+      }
+      Vec2 p = map.WorldToScreen(m->transform().position(), screenSize);
+      const Vec2 lo = r.min() + d * 0.5f, hi = r.max() - d * 0.5f;
+      const bool inside = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+      if (!inside) {
+        if (!m->clampToEdge) continue;
+        // Slide along the line from the centre so the dot points the way to go.
+        const Vec2 centre = r.center();
+        const Vec2 dir = p - centre;
+        const Vec2 half = (hi - lo) * 0.5f;
+        const float t = std::min(half.x / std::max(std::abs(dir.x), 1e-6f), half.y / std::max(std::abs(dir.y), 1e-6f));
+        p = centre + dir * std::min(t, 1.0f);
+      }
+      float rotation = 0.0f;
+      if (m->turnsWithObject) {
+        // The map's frame is turned by its heading; the icon points along the object's.
+        const Vec3 f = m->transform().forward();
+        if (std::abs(f.x) + std::abs(f.z) > 1e-6f)
+          rotation = glm::degrees(map.Heading() - std::atan2(f.x, f.z)) + 90.0f;
+      }
+      dots.push_back({p, d, m->color, m->icon, rotation});
+    }
 }
 
 }  // namespace ws

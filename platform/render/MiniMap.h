@@ -99,5 +99,7 @@ struct MiniMapDot {
 // the view (or clamped to its edge), in the order the engine lists them with
 // the `onTop` ones last. Pulsing markers swell with unscaled time.
 std::vector<MiniMapDot> MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize);
+// The same into `dots` (cleared first), for a caller that keeps it between frames.
+void MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize, std::vector<MiniMapDot>& dots);
 
 }  // namespace ws

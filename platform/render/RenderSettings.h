@@ -8,7 +8,8 @@ namespace ws {
 
 class Engine;
 
-// Scene-wide look: sky gradient, ambient light, distance fog and shadow quality.
+// Scene-wide look: sky gradient, ambient light, distance fog and shadow reach.
+// (Shadow resolution is the player's quality preset: DisplaySettings.)
 // Scene builders set these; every renderer reads them.
 class RenderSettings : public EngineSubsystem {
  public:
@@ -25,8 +26,7 @@ class RenderSettings : public EngineSubsystem {
   Vec3 fogColor{0.74f, 0.85f, 0.96f};  // the horizon, so far things melt into the sky
   float fogStart = 80.0f;              // metres from the camera
   float fogEnd = 450.0f;
-  float shadowDistance = 60.0f;  // shadows are drawn this far from the camera
-  int shadowMapSize = 1024;      // per cascade; two cascades keep it sharp near the camera
+  float shadowDistance = 60.0f;  // shadows are drawn this far from the camera (the quality preset may cap it)
 
   // For Camera's tie rule: a count that only goes up.
   std::uint64_t NextActivationOrder() { return ++activations_; }

@@ -9,7 +9,10 @@ struct RenderStats {
   int meshInstances = 0;  // mesh renderers drawn in the main view
   int culled = 0;         // mesh renderers outside the view
   int uiQuads = 0;
-  float renderScale = 1.0f;  // of the 3D view against the drawable size
+  int shadowRedraws = 0;  // cascades whose still casters were drawn again
+  float renderScale = 1.0f;
+  float frameMs = 0.0f;  // the frame's work, from polling input to the drawing done (no waiting for the cap)  // of the
+                         // 3D view against the drawable size
 };
 
 }  // namespace ws

@@ -71,23 +71,32 @@ class LayoutWalker {
 
 }  // namespace
 
-std::vector<UiElement> ComputeUiLayout(const Engine& engine, Vec2 screenSize) {
-  std::vector<const Canvas*> roots;
+void ComputeUiLayout(const Engine& engine, Vec2 screenSize, std::vector<UiElement>& out,
+                     std::vector<const Canvas*>& roots) {
+  roots.clear();
+  out.clear();
   for (Component* c : engine.components()) {
     const auto* canvas = dynamic_cast<const Canvas*>(c);
     if (!canvas || !canvas->isActiveAndEnabled()) continue;
     const Transform* parent = canvas->transform().parent();
     if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;  // nested: drawn with its root
+    // By sorting order, ties in the engine's order: an insertion sort, stable
+    // and in place, for the handful of canvases a scene has.
     roots.push_back(canvas);
+    for (size_t i = roots.size() - 1; i > 0 && roots[i - 1]->sortingOrder > canvas->sortingOrder; --i)
+      std::swap(roots[i - 1], roots[i]);
   }
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  std::vector<UiElement> out;
   LayoutWalker walker(out, screenSize);
   for (const Canvas* canvas : roots) {
     const float s = canvas->ScaleFactor(screenSize);
     walker.Walk(canvas->gameObject(), *canvas, Frame{Vec2(0.0f), screenSize, Vec2(s)}, 1.0f, true, true, true);
   }
+}
+
+std::vector<UiElement> ComputeUiLayout(const Engine& engine, Vec2 screenSize) {
+  std::vector<UiElement> out;
+  std::vector<const Canvas*> roots;
+  ComputeUiLayout(engine, screenSize, out, roots);
   return out;
 }
 
@@ -96,8 +105,10 @@ UiHit HitTestUi(const std::vector<UiElement>& layout, Vec2 point) {
     const UiElement& e = *it;
     if (!e.blocksRaycasts || e.alpha <= 0.0f || !e.rect.Contains(point)) continue;
     const bool catches = e.object->GetComponent<PointerHandler>() != nullptr ||
-                         std::ranges::any_of(e.object->GetComponents<Graphic>(),
-                                             [](const Graphic* g) { return g->enabled() && g->raycastTarget; });
+                         std::ranges::any_of(e.object->components(), [](const auto& c) {
+                           const auto* g = dynamic_cast<const Graphic*>(c.get());
+                           return g && g->enabled() && g->raycastTarget;
+                         });
     if (!catches) continue;
     // The press goes to the nearest handler up the tree, within this canvas.
     for (const Transform* t = &e.object->transform(); t; t = t->parent()) {

@@ -32,6 +32,10 @@ struct UiElement {
 // children by sibling index. A disabled canvas inside a tree hides its subtree;
 // objects without a RectTransform fill their parent.
 std::vector<UiElement> ComputeUiLayout(const Engine& engine, Vec2 screenSize);
+// The same into `out`, with `roots` as working space: kept by a caller that lays
+// out every frame, so that nothing is allocated once they have grown.
+void ComputeUiLayout(const Engine& engine, Vec2 screenSize, std::vector<UiElement>& out,
+                     std::vector<const Canvas*>& roots);
 
 struct UiHit {
   PointerHandler* handler = nullptr;   // what the press goes to; null when nothing takes it

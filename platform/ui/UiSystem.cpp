@@ -28,7 +28,12 @@ std::optional<ScreenRect> UiSystem::RectOf(const GameObject& object) const {
   return std::nullopt;
 }
 
-PointerHandler* UiSystem::HandlerAt(Vec2 point) const { return HitTestUi(Layout(), point).handler; }
+PointerHandler* UiSystem::HandlerAt(Vec2 point) const {
+  // Only the handler leaves here, so the kept working space serves: a held
+  // finger's moves allocate nothing.
+  ComputeUiLayout(engine_, screenSize_, scratch_, scratchRoots_);
+  return HitTestUi(scratch_, point).handler;
+}
 
 UiSystem::Capture* UiSystem::Find(int pointer) {
   auto it = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointer == pointer; });
@@ -119,19 +124,19 @@ void UiSystem::RefreshPressed() {
 void UiSystem::BeginFrame(Engine&) {
   if (captures_.empty()) return;
   // A press ends when its element is hidden, disabled or stops taking input.
-  const auto layout = Layout();
-  std::vector<int> lost;
+  ComputeUiLayout(engine_, screenSize_, scratch_, scratchRoots_);
+  lost_.clear();
   for (const Capture& c : captures_) {
     PointerHandler* h = c.handler.get();
     bool keep = h && h->isActiveAndEnabled();
     if (keep) {
-      const auto e =
-          std::find_if(layout.begin(), layout.end(), [&](const UiElement& x) { return x.object == &h->gameObject(); });
-      keep = e != layout.end() && e->interactable && e->blocksRaycasts && e->alpha > 0.0f;
+      const auto e = std::find_if(scratch_.begin(), scratch_.end(),
+                                  [&](const UiElement& x) { return x.object == &h->gameObject(); });
+      keep = e != scratch_.end() && e->interactable && e->blocksRaycasts && e->alpha > 0.0f;
     }
-    if (!keep) lost.push_back(c.pointer);
+    if (!keep) lost_.push_back(c.pointer);
   }
-  for (int p : lost) PointerCancel(p);
+  for (int p : lost_) PointerCancel(p);
 }
 
 void UiSystem::PollControls(InputState& state) {

@@ -77,6 +77,10 @@ class UiSystem : public EngineSubsystem {
   Engine& engine_;
   Vec2 screenSize_{1280.0f, 720.0f};
   std::vector<Capture> captures_;
+  // Working space for the layouts looked at every frame, kept to allocate nothing.
+  mutable std::vector<UiElement> scratch_;
+  mutable std::vector<const Canvas*> scratchRoots_;
+  std::vector<int> lost_;
   std::vector<Ref<Button>> pressed_;
   std::vector<Ref<OnScreenControl>> controls_;
   std::unique_ptr<FontLibrary> fonts_;

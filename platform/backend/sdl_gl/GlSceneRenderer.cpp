@@ -68,6 +68,8 @@ uniform float uCascadeSplit;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uShadowDistance;
+uniform int uCascades;
+uniform int uShadowTaps;
 out vec4 fragColor;
 
 // Bright faces roll off towards white instead of clipping to flat patches.
@@ -77,22 +79,27 @@ vec3 Knee(vec3 c) {
   return min(c, vec3(k)) + over / (1.0 + over / (1.0 - k));
 }
 
-float Shadow(vec3 n) {
-  if (uShadows == 0) return 1.0;
-  float dist = length(vWorld - uCameraPos);
+float Shadow(vec3 n, float dist) {
   float fade = smoothstep(0.85 * uShadowDistance, uShadowDistance, dist);
   if (fade >= 1.0) return 1.0;
-  int i = dist < uCascadeSplit ? 0 : 1;
+  int i = uCascades > 1 && dist >= uCascadeSplit ? 1 : 0;
   vec4 lp = uLightViewProj[i] * vec4(vWorld + n * uNormalOffset[i], 1.0);
-  vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
+  vec3 p = lp.xyz * 0.5 + 0.5;  // orthographic: w is 1
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float z = p.z - uDepthBias[i];
   float layer = float(i);
-  float s = texture(uShadowMap, vec4(p.xy + vec2(-0.5, -0.5) * uShadowTexel, layer, z));
-  s += texture(uShadowMap, vec4(p.xy + vec2(0.5, -0.5) * uShadowTexel, layer, z));
-  s += texture(uShadowMap, vec4(p.xy + vec2(-0.5, 0.5) * uShadowTexel, layer, z));
-  s += texture(uShadowMap, vec4(p.xy + vec2(0.5, 0.5) * uShadowTexel, layer, z));
-  float lit = mix(1.0 - uShadowStrength, 1.0, s * 0.25);
+  // One lookup is already a 2x2 filtered comparison; four give a softer edge.
+  float s;
+  if (uShadowTaps >= 4) {
+    s = texture(uShadowMap, vec4(p.xy + vec2(-0.5, -0.5) * uShadowTexel, layer, z));
+    s += texture(uShadowMap, vec4(p.xy + vec2(0.5, -0.5) * uShadowTexel, layer, z));
+    s += texture(uShadowMap, vec4(p.xy + vec2(-0.5, 0.5) * uShadowTexel, layer, z));
+    s += texture(uShadowMap, vec4(p.xy + vec2(0.5, 0.5) * uShadowTexel, layer, z));
+    s *= 0.25;
+  } else {
+    s = texture(uShadowMap, vec4(p.xy, layer, z));
+  }
+  float lit = mix(1.0 - uShadowStrength, 1.0, s);
   return mix(lit, 1.0, fade);
 }
 
@@ -103,10 +110,11 @@ void main() {
   if (dot(n, toEye) < 0.0) n = -n;
   float ndl = max(dot(n, -uLightDir), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  float shadow = ndl > 0.0 ? Shadow(n) : 1.0;
+  float dist = length(vWorld - uCameraPos);
+  float shadow = uShadows != 0 && ndl > 0.0 ? Shadow(n, dist) : 1.0;
   vec3 c = Knee(vColor.rgb * (ambient + uLightColor * (ndl * shadow)) + vEmission);
   if (uFog != 0) {
-    float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     c = mix(c, uFogColor, f);
   }
   fragColor = vec4(c, vColor.a);
@@ -182,6 +190,7 @@ bool SceneRenderer::Init(std::string* error) {
   if (!skyProgram_) return false;
   emptyVao_ = VertexArray::Make();
   instanceBuffer_ = Buffer::Make();
+  copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
   for (int m = 0; m < 5; ++m) {
     const MeshData& data = PrimitiveMeshData(static_cast<PrimitiveMesh>(m));
     MeshGpu& gpu = meshes_[static_cast<size_t>(m)];
@@ -209,6 +218,11 @@ bool SceneRenderer::Init(std::string* error) {
 }
 
 void SceneRenderer::Collect(Engine& engine) {
+  // The main view and the mini-map of one frame share one collection.
+  const std::uint64_t frame = engine.time().frameCount;
+  if (frame == collectedFrame_ && frame != 0) return;
+  collectedFrame_ = frame;
+  ++trackFrame_;
   items_.clear();
   for (Component* c : engine.components()) {
     auto* r = dynamic_cast<MeshRenderer*>(c);
@@ -229,16 +243,51 @@ void SceneRenderer::Collect(Engine& engine) {
     it.mirrored = det < 0.0f;
     it.transparent = r->material.color.a < 0.999f;
     it.caster = r->castShadows && !it.transparent;
+    it.still = false;
+    if (it.caster) TrackCaster(*r, it);
     items_.push_back(it);
+  }
+  // Casters gone (destroyed, hidden, no longer casting) leave the cached shadows.
+  for (auto it = tracks_.begin(); it != tracks_.end();) {
+    if (it->second.seen == trackFrame_) {
+      ++it;
+      continue;
+    }
+    if (it->second.still) stillChanged_ = true;
+    it = tracks_.erase(it);
   }
 }
 
-void SceneRenderer::BuildRuns(const Mat4& viewProj, Vec3 eye, Vec3 forward, bool includeTransparent,
-                              std::vector<Run>& opaque, std::vector<Run>& transparent, RenderStats* stats) {
+void SceneRenderer::TrackCaster(const MeshRenderer& renderer, Item& item) {
+  // Frames a caster must hold its pose before it joins the cached shadows, and
+  // how far it may drift (resting wheels, settling bodies) without leaving them:
+  // well under a shadow texel.
+  constexpr int kSettleFrames = 30;
+  constexpr float kDrift = 0.004f;
+  auto [entry, made] = tracks_.try_emplace(&renderer);
+  CasterTrack& t = entry->second;
+  t.seen = trackFrame_;
+  bool moved = made || t.mesh != item.mesh;
+  for (int col = 0; col < 4 && !moved; ++col)
+    moved = glm::any(glm::greaterThan(glm::abs(item.model[col] - t.model[col]), Vec4(kDrift)));
+  if (moved) {
+    if (t.still) stillChanged_ = true;
+    t.model = item.model;
+    t.mesh = item.mesh;
+    t.stillFrames = 0;
+    t.still = false;
+  } else if (!t.still && ++t.stillFrames >= kSettleFrames) {
+    t.still = true;
+    stillChanged_ = true;
+  }
+  item.still = t.still;
+}
+
+void SceneRenderer::BuildRuns(const Mat4& viewProj, Vec3 eye, Vec3 forward, Pass pass, RenderStats* stats) {
   const auto planes = FrustumPlanes(viewProj);
   instances_.clear();
-  opaque.clear();
-  transparent.clear();
+  opaque_.clear();
+  transparent_.clear();
   auto push = [&](const Item& it) {
     Instance in;
     std::memcpy(in.model, glm::value_ptr(it.model), sizeof in.model);
@@ -249,39 +298,40 @@ void SceneRenderer::BuildRuns(const Mat4& viewProj, Vec3 eye, Vec3 forward, bool
   };
   // Opaque: grouped by shape and winding, so each group is one instanced draw.
   order_.clear();
-  std::vector<int> see;
+  see_.clear();
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
-    if (it.transparent && !includeTransparent) continue;
+    if (pass != Pass::View && (!it.caster || it.still != (pass == Pass::StillCasters))) continue;
     if (!SphereVisible(planes, it.center, it.radius)) {
       if (stats) ++stats->culled;
       continue;
     }
-    (it.transparent ? see : order_).push_back(static_cast<int>(i));
+    (it.transparent ? see_ : order_).push_back(static_cast<int>(i));
   }
   // Near to far within a group, so hidden fragments fail the depth test before shading.
-  std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
     const Item &x = items_[static_cast<size_t>(a)], &y = items_[static_cast<size_t>(b)];
     const float dx = glm::dot(x.center - eye, forward), dy = glm::dot(y.center - eye, forward);
-    return std::tie(x.mesh, x.mirrored, dx) < std::tie(y.mesh, y.mirrored, dy);
+    return std::tie(x.mesh, x.mirrored, dx, a) < std::tie(y.mesh, y.mirrored, dy, b);
   });
   for (int idx : order_) {
     const Item& it = items_[static_cast<size_t>(idx)];
-    if (opaque.empty() || opaque.back().mesh != it.mesh || opaque.back().mirrored != it.mirrored)
-      opaque.push_back({it.mesh, static_cast<int>(instances_.size()), 0, it.mirrored});
-    ++opaque.back().count;
+    if (opaque_.empty() || opaque_.back().mesh != it.mesh || opaque_.back().mirrored != it.mirrored)
+      opaque_.push_back({it.mesh, static_cast<int>(instances_.size()), 0, it.mirrored});
+    ++opaque_.back().count;
     push(it);
   }
   // Transparent: far to near; neighbours of one shape still share a draw.
-  std::stable_sort(see.begin(), see.end(), [&](int a, int b) {
-    return glm::dot(items_[static_cast<size_t>(a)].center - eye, forward) >
-           glm::dot(items_[static_cast<size_t>(b)].center - eye, forward);
+  std::sort(see_.begin(), see_.end(), [&](int a, int b) {
+    const float da = glm::dot(items_[static_cast<size_t>(a)].center - eye, forward);
+    const float db = glm::dot(items_[static_cast<size_t>(b)].center - eye, forward);
+    return da != db ? da > db : a < b;
   });
-  for (int idx : see) {
+  for (int idx : see_) {
     const Item& it = items_[static_cast<size_t>(idx)];
-    if (transparent.empty() || transparent.back().mesh != it.mesh || transparent.back().mirrored != it.mirrored)
-      transparent.push_back({it.mesh, static_cast<int>(instances_.size()), 0, it.mirrored});
-    ++transparent.back().count;
+    if (transparent_.empty() || transparent_.back().mesh != it.mesh || transparent_.back().mirrored != it.mirrored)
+      transparent_.push_back({it.mesh, static_cast<int>(instances_.size()), 0, it.mirrored});
+    ++transparent_.back().count;
     push(it);
   }
   if (stats) stats->meshInstances += static_cast<int>(instances_.size());
@@ -317,14 +367,16 @@ void SceneRenderer::DrawRuns(const std::vector<Run>& runs, RenderStats& stats) {
   glFrontFace(GL_CW);
 }
 
-bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& settings, const Frame& view, float fovY,
-                                     float aspect, float nearClip, RenderStats& stats) {
-  const int size = std::clamp(settings.shadowMapSize, 256, 8192);
-  if (size != shadowSize_) {
-    shadowSize_ = 0;
-    shadowMap_ = TextureHandle::Make();
-    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMap_.get());
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, kCascades, 0, GL_DEPTH_COMPONENT,
+bool SceneRenderer::EnsureShadowMaps(int size, int layers) {
+  if (size == shadowSize_ && layers == shadowLayers_ && shadowMap_) return true;
+  shadowSize_ = 0;
+  shadowLayers_ = 0;
+  stillValid_.fill(false);
+  liveIsStill_.fill(false);
+  auto make = [&](TextureHandle& map, std::array<Framebuffer, kCascades>& fbos) {
+    map = TextureHandle::Make();
+    glBindTexture(GL_TEXTURE_2D_ARRAY, map.get());
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, layers, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -332,25 +384,64 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    for (int i = 0; i < kCascades; ++i) {
-      shadowFbo_[static_cast<size_t>(i)] = Framebuffer::Make();
-      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<size_t>(i)].get());
-      glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap_.get(), 0, i);
+    for (auto& f : fbos) f.reset();
+    for (int i = 0; i < layers; ++i) {
+      Framebuffer& fbo = fbos[static_cast<size_t>(i)];
+      fbo = Framebuffer::Make();
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo.get());
+      glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, map.get(), 0, i);
       glDrawBuffer(GL_NONE);
       glReadBuffer(GL_NONE);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        shadowMap_.reset();
-        for (auto& f : shadowFbo_) f.reset();
-        return false;
-      }
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
     }
-    shadowSize_ = size;
+    return true;
+  };
+  if (!make(shadowMap_, shadowFbo_) || !make(stillMap_, stillFbo_)) {
+    shadowMap_.reset();
+    stillMap_.reset();
+    for (auto& f : shadowFbo_) f.reset();
+    for (auto& f : stillFbo_) f.reset();
+    return false;
   }
+  shadowSize_ = size;
+  shadowLayers_ = layers;
+  return true;
+}
 
-  const float far = std::max(settings.shadowDistance, nearClip + 1.0f);
+void SceneRenderer::DrawShadowPass(const Framebuffer& target, const Mat4& viewProj, bool clear, RenderStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.get());
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+  if (opaque_.empty()) return;
+  Upload();
+  glUseProgram(shadowProgram_.get());
+  SetMat4(shadowProgram_, "uViewProj", viewProj);
+  DrawRuns(opaque_, stats);
+}
+
+void SceneRenderer::CopyStillShadows(int cascade) {
+  if (copyImage_) {
+    glCopyImageSubData(stillMap_.get(), GL_TEXTURE_2D_ARRAY, 0, 0, 0, cascade, shadowMap_.get(), GL_TEXTURE_2D_ARRAY, 0,
+                       0, 0, cascade, shadowSize_, shadowSize_, 1);
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_[static_cast<size_t>(cascade)].get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_[static_cast<size_t>(cascade)].get());
+  glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& settings, const Frame& view, float fovY,
+                                     float aspect, float nearClip, RenderStats& stats) {
+  const int size = std::clamp(quality_.shadowMapSize, 256, 8192);
+  cascades_ = std::clamp(quality_.cascades, 1, kCascades);
+  if (!EnsureShadowMaps(size, cascades_)) return false;
+
+  float far = std::max(settings.shadowDistance, nearClip + 1.0f);
+  if (quality_.maxShadowDistance > 0.0f) far = std::min(far, std::max(quality_.maxShadowDistance, nearClip + 1.0f));
+  shadowDistance_ = far;
   // The near cascade covers what the camera sees close up, where blur would show most.
-  cascadeSplit_ = std::min(far * 0.25f, 15.0f);
-  const float slices[kCascades + 1] = {nearClip, cascadeSplit_, far};
+  cascadeSplit_ = cascades_ > 1 ? std::min(far * 0.25f, 15.0f) : far;
+  const float slices[kCascades + 1] = {nearClip, cascades_ > 1 ? cascadeSplit_ : far, far};
   const Vec3 fwd = view.cameraForward;
   const Vec3 worldUp = std::abs(fwd.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Vec3 right = glm::normalize(glm::cross(worldUp, fwd));
@@ -358,12 +449,6 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
   const Vec3 dir = light.direction();
   const Vec3 lightUp = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtLH(Vec3(0.0f), dir, lightUp);
-
-  // Casters only, drawn once per cascade.
-  std::vector<Item> all;
-  all.swap(items_);
-  for (const Item& it : all)
-    if (it.caster) items_.push_back(it);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -373,7 +458,8 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
   glDisable(GL_BLEND);
-  for (int i = 0; i < kCascades; ++i) {
+  for (int i = 0; i < cascades_; ++i) {
+    const auto ci = static_cast<size_t>(i);
     // A sphere around this slice of the view, seen along the light: its size
     // does not change as the camera turns, so the shadows do not swim.
     Vec3 corners[8];
@@ -387,32 +473,40 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
     for (const Vec3& c : corners) center += c / 8.0f;
     float radius = 0.0f;
     for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
-    radius = std::ceil(radius);
+    // The map covers a third more than the sphere and moves in steps of a
+    // quarter of its half-width (a whole number of texels), so it stays put
+    // while the camera moves within a step: the still casters' shadows are
+    // drawn again only when it steps, and edges never crawl in between.
+    const float half = std::ceil(radius) * 4.0f / 3.0f;
+    const float stepSize = half / 4.0f;
     const Vec3 c = Vec3(lightView * Vec4(center, 1.0f));
-    // Whole texels only, so shadow edges do not crawl as the camera moves.
-    const float texel = 2.0f * radius / static_cast<float>(size);
-    const float cx = std::floor(c.x / texel) * texel, cy = std::floor(c.y / texel) * texel;
+    const float cx = std::round(c.x / stepSize) * stepSize, cy = std::round(c.y / stepSize) * stepSize;
+    const float cz = std::round(c.z / stepSize) * stepSize;
+    const float texel = 2.0f * half / static_cast<float>(size);
     constexpr float kBehind = 100.0f;  // casters between the light and the view
-    Mat4& vp = lightViewProj_[static_cast<size_t>(i)];
-    vp = glm::orthoLH_NO(cx - radius, cx + radius, cy - radius, cy + radius, c.z - radius - kBehind, c.z + radius) *
-         lightView;
-    shadowWorldTexel_[static_cast<size_t>(i)] = texel;
+    Mat4& vp = lightViewProj_[ci];
+    vp = glm::orthoLH_NO(cx - half, cx + half, cy - half, cy + half, cz - half - kBehind, cz + half) * lightView;
+    shadowWorldTexel_[ci] = texel;
     // Half a texel, in depth units: only back faces are in the map, so lit
     // faces need next to no bias, and thin things keep their shadows.
-    shadowDepthBias_[static_cast<size_t>(i)] = 0.5f * texel / (2.0f * radius + kBehind);
+    shadowDepthBias_[ci] = 0.5f * texel / (2.0f * half + kBehind);
 
-    std::vector<Run> runs, unused;
-    BuildRuns(vp, Vec3(0.0f), dir, false, runs, unused, nullptr);
-    Upload();
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[static_cast<size_t>(i)].get());
-    glViewport(0, 0, size, size);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(shadowProgram_.get());
-    SetMat4(shadowProgram_, "uViewProj", vp);
-    DrawRuns(runs, stats);
+    const bool redraw = stillChanged_ || !stillValid_[ci] || vp != stillViewProj_[ci];
+    if (redraw) {
+      BuildRuns(vp, Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), Pass::StillCasters, nullptr);
+      DrawShadowPass(stillFbo_[ci], vp, true, stats);
+      stillViewProj_[ci] = vp;
+      stillValid_[ci] = true;
+      ++stats.shadowRedraws;
+    }
+    BuildRuns(vp, Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), Pass::MovingCasters, nullptr);
+    const bool movers = !opaque_.empty();
+    if (redraw || movers || !liveIsStill_[ci]) CopyStillShadows(i);
+    liveIsStill_[ci] = !movers;
+    if (movers) DrawShadowPass(shadowFbo_[ci], vp, false, stats);
   }
+  stillChanged_ = false;
   glCullFace(GL_BACK);
-  items_.swap(all);
   return true;
 }
 
@@ -440,7 +534,9 @@ void SceneRenderer::SetMeshUniforms(Engine& engine, const Frame& frame, const Li
   glUniform1f(U(meshProgram_, "uCascadeSplit"), cascadeSplit_);
   glUniform1f(U(meshProgram_, "uShadowStrength"), light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
   glUniform1f(U(meshProgram_, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-  glUniform1f(U(meshProgram_, "uShadowDistance"), s.shadowDistance);
+  glUniform1f(U(meshProgram_, "uShadowDistance"), shadowDistance_);
+  glUniform1i(U(meshProgram_, "uCascades"), cascades_);
+  glUniform1i(U(meshProgram_, "uShadowTaps"), quality_.shadowTaps);
 }
 
 void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& stats) {
@@ -477,8 +573,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  std::vector<Run> opaque, transparent;
-  BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, true, opaque, transparent, &stats);
+  BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, Pass::View, &stats);
   Upload();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -486,7 +581,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   SetMeshUniforms(engine, frame, light);
-  DrawRuns(opaque, stats);
+  DrawRuns(opaque_, stats);
 
   // The sky only where nothing was drawn: it sits on the far plane.
   if (camera->clearFlags == CameraClear::Sky) {
@@ -507,12 +602,12 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
     glEnable(GL_CULL_FACE);
   }
 
-  if (!transparent.empty()) {
+  if (!transparent_.empty()) {
     glUseProgram(meshProgram_.get());
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawRuns(transparent, stats);
+    DrawRuns(transparent_, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -542,20 +637,19 @@ void SceneRenderer::RenderMiniMap(Engine& engine, const MiniMap& map, const Scre
   glClearColor(map.backgroundColor.r, map.backgroundColor.g, map.backgroundColor.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  std::vector<Run> opaque, transparent;
-  BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, true, opaque, transparent, nullptr);
+  BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, Pass::View, nullptr);
   Upload();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   SetMeshUniforms(engine, frame, Light::Main(engine));
-  DrawRuns(opaque, stats);
-  if (!transparent.empty()) {
+  DrawRuns(opaque_, stats);
+  if (!transparent_.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawRuns(transparent, stats);
+    DrawRuns(transparent_, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

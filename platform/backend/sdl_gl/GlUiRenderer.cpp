@@ -192,6 +192,8 @@ GLuint UiRenderer::TextureFor(const std::shared_ptr<ws::Texture>& texture) {
 
 void UiRenderer::SweepTextures() {
   std::erase_if(textures_, [](const auto& kv) { return kv.second.owner.expired(); });
+  std::erase_if(layouts_, [this](const auto& kv) { return kv.second.used != layoutFrame_; });
+  ++layoutFrame_;
 }
 
 void UiRenderer::Begin(int width, int height, RenderStats* stats) {
@@ -253,7 +255,8 @@ void UiRenderer::Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture, 
   }
   const Vertex a{p[0].x, p[0].y, uv.x, uv.y, cr, cg, cb, ca}, b{p[1].x, p[1].y, uv.z, uv.y, cr, cg, cb, ca},
       c{p[2].x, p[2].y, uv.z, uv.w, cr, cg, cb, ca}, d{p[3].x, p[3].y, uv.x, uv.w, cr, cg, cb, ca};
-  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+  const Vertex quad[6] = {a, b, c, a, c, d};
+  vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
 }
 
 void UiRenderer::Fill(const ScreenRect& r, Vec4 color) { Quad(r, whiteUv_, color, atlas_.get()); }
@@ -273,12 +276,34 @@ void UiRenderer::Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture
 }
 
 void UiRenderer::DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box,
-                          int alignment, bool wrap, float lineSpacing, Vec4 color) {
+                          int alignment, bool wrap, float lineSpacing, Vec4 color, const void* key) {
   const int px = static_cast<int>(std::lround(pixelSize));
   if (px < 1 || text.empty() || color.a <= 0.0f) return;
-  const TextLayoutResult layout =
-      LayoutText(font, text, static_cast<float>(px), box, static_cast<TextAnchor>(alignment), wrap, lineSpacing);
-  for (const PlacedGlyph& pg : layout.glyphs) {
+  auto layoutFor = [&]() -> TextLayoutResult {
+    return LayoutText(font, text, static_cast<float>(px), box, static_cast<TextAnchor>(alignment), wrap, lineSpacing);
+  };
+  TextLayoutResult fresh;
+  const TextLayoutResult* layout = &fresh;
+  if (key) {
+    CachedLayout& c = layouts_[key];
+    if (c.font != &font || c.text != text || c.pixelSize != px || c.box.x != box.x || c.box.y != box.y ||
+        c.box.width != box.width || c.box.height != box.height || c.alignment != alignment || c.wrap != wrap ||
+        c.lineSpacing != lineSpacing) {
+      c.font = &font;
+      c.text = text;
+      c.pixelSize = px;
+      c.box = box;
+      c.alignment = alignment;
+      c.wrap = wrap;
+      c.lineSpacing = lineSpacing;
+      c.layout = layoutFor();
+    }
+    c.used = layoutFrame_;
+    layout = &c.layout;
+  } else {
+    fresh = layoutFor();
+  }
+  for (const PlacedGlyph& pg : layout->glyphs) {
     const Glyph* g = GlyphFor(font, pg.glyph, px);
     if (!g || g->width == 0) continue;
     const float x = std::round(pg.pen.x) + static_cast<float>(g->xOffset);
@@ -289,14 +314,15 @@ void UiRenderer::DrawText(const Font& font, const std::string& text, float pixel
 }
 
 void UiRenderer::DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int height, RenderStats& stats) {
-  const auto layout = ComputeUiLayout(engine, Vec2(static_cast<float>(width), static_cast<float>(height)));
-  if (layout.empty()) return;
+  ComputeUiLayout(engine, Vec2(static_cast<float>(width), static_cast<float>(height)), layout_, roots_);
+  if (layout_.empty()) return;
   Begin(width, height, &stats);
-  for (const UiElement& e : layout) {
+  for (const UiElement& e : layout_) {
     if (e.alpha <= 0.0f) continue;
     const Vec4 tint = Tint(e.object->GetComponent<PointerHandler>(), e.interactable);
-    for (const Graphic* g : e.object->GetComponents<Graphic>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : e.object->components()) {
+      const auto* g = dynamic_cast<const Graphic*>(c.get());
+      if (!g || !g->enabled()) continue;
       if (const auto* image = dynamic_cast<const Image*>(g)) {
         const Sprite* sprite = image->sprite.get();
         Vec4 color = image->color * tint * (sprite ? sprite->color : Vec4(1.0f));
@@ -323,7 +349,7 @@ void UiRenderer::DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int
         color.a *= e.alpha;
         if (const Font* font = fonts.Get(text->bold))
           DrawText(*font, text->text, static_cast<float>(text->fontSize) * e.pixelsPerUnit.y, e.rect,
-                   static_cast<int>(text->alignment), text->wrap, text->lineSpacing, color);
+                   static_cast<int>(text->alignment), text->wrap, text->lineSpacing, color, text);
       }
     }
   }

@@ -9,9 +9,12 @@
 #include "platform/core/Math.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ScreenRect.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ws {
 
+class Canvas;
 class Engine;
 class Font;
 class FontLibrary;
@@ -36,13 +39,16 @@ class UiRenderer {
   // `degrees` turns the quad counter-clockwise on screen about the rectangle's centre.
   void Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color,
                 float degrees = 0.0f);
-  // UTF-8 text laid out in `box`; see LayoutText.
+  // UTF-8 text laid out in `box`; see LayoutText. With a `key` (the Text
+  // component, say) the layout is kept and only done again when the text, font,
+  // size or box change.
   void DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box, int alignment,
-                bool wrap, float lineSpacing, Vec4 color);
+                bool wrap, float lineSpacing, Vec4 color, const void* key = nullptr);
 
   // Every enabled canvas of the engine, in sorting order.
   void DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int height, RenderStats& stats);
-  // Forgets uploaded textures whose owners are gone.
+  // Once a frame: forgets uploaded textures whose owners are gone and text
+  // layouts not drawn this frame.
   void SweepTextures();
 
  private:
@@ -62,6 +68,17 @@ class UiRenderer {
   };
   struct GlyphKeyHash {
     size_t operator()(const GlyphKey& k) const noexcept;
+  };
+  struct CachedLayout {
+    const Font* font = nullptr;
+    std::string text;
+    int pixelSize = 0;
+    ScreenRect box;
+    int alignment = 0;
+    bool wrap = false;
+    float lineSpacing = 1.0f;
+    TextLayoutResult layout;
+    std::uint64_t used = 0;
   };
   struct CachedTexture {
     std::weak_ptr<ws::Texture> owner;
@@ -86,6 +103,10 @@ class UiRenderer {
   Vec4 discUv_{0.0f};
   std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
   std::unordered_map<const ws::Texture*, CachedTexture> textures_;
+  std::unordered_map<const void*, CachedLayout> layouts_;
+  std::uint64_t layoutFrame_ = 1;
+  std::vector<UiElement> layout_;
+  std::vector<const Canvas*> roots_;
   std::vector<Vertex> vertices_;
   GLuint batchTexture_ = 0;
   int width_ = 1, height_ = 1;

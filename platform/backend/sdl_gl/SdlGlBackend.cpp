@@ -1,9 +1,12 @@
 #include "platform/backend/sdl_gl/SdlGlBackend.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "platform/backend/sdl_gl/GlSceneRenderer.h"
 #include "platform/backend/sdl_gl/GlUiRenderer.h"
@@ -12,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/render/MiniMap.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ws {
@@ -59,6 +63,12 @@ SdlGlBackend::~SdlGlBackend() {
   fbo_.reset();
   colorBuffer_.reset();
   depthBuffer_.reset();
+  sceneFbo_.reset();
+  sceneColor_.reset();
+  sceneDepth_.reset();
+  mapFbo_.reset();
+  mapColor_.reset();
+  mapDepth_.reset();
   egl_.reset();
   if (context_) SDL_GL_MakeCurrent(window_.get(), nullptr);
   context_.reset();
@@ -180,6 +190,42 @@ void SdlGlBackend::Install(Engine& engine) {
   UiSystem::Of(engine).SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
   // An invisible run is a test or CI: never start a browser from there.
   engine.application().SetHeadless(invisible_);
+  // The window as opened is what the settings hold; later requests are applied.
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  appliedWindowVersion_ = display.windowVersion();
+  NoteWindow(engine);
+  UpdateRefreshRate();
+}
+
+void SdlGlBackend::NoteWindow(Engine& engine) {
+  int w = options_.width, h = options_.height;
+  bool full = false;
+  if (window_) {
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  DisplaySettings::Of(engine).NoteWindow(w, h, full);
+}
+
+void SdlGlBackend::UpdateRefreshRate() {
+  refreshRate_ = 60;
+  if (!window_ || invisible_) return;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    refreshRate_ = mode.refresh_rate;
+}
+
+void SdlGlBackend::ApplyWindowRequests(DisplaySettings& display) {
+  if (display.windowVersion() == appliedWindowVersion_) return;
+  appliedWindowVersion_ = display.windowVersion();
+  const int w = std::max(display.windowWidth(), 1), h = std::max(display.windowHeight(), 1);
+  options_.width = w;
+  options_.height = h;
+  options_.fullscreen = display.fullscreen();
+  if (!window_) return;  // EGL surfaceless: the new size is taken in UpdateSize
+  if (!invisible_) SDL_SetWindowFullscreen(window_.get(), display.fullscreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!display.fullscreen() || invisible_) SDL_SetWindowSize(window_.get(), w, h);
 }
 
 std::string SdlGlBackend::description() const {
@@ -240,6 +286,8 @@ Vec2 SdlGlBackend::WindowToPixels(float x, float y) const {
 }
 
 void SdlGlBackend::PumpEvents(Engine& engine) {
+  frameStart_ = std::chrono::steady_clock::now();
+  ApplyWindowRequests(DisplaySettings::Of(engine));
   if (!sdlVideo_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(engine, e);
@@ -271,6 +319,12 @@ void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdateSize();
           ui.SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+          NoteWindow(engine);
+          UpdateRefreshRate();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          UpdateRefreshRate();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys and fingers held while the window loses focus never send their release.
@@ -289,6 +343,11 @@ void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
       if (down && e.key.keysym.scancode == SDL_SCANCODE_F11 && window_ && !invisible_) {
         const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        NoteWindow(engine);
+      }
+      if (down && e.key.keysym.scancode == SDL_SCANCODE_F3) {
+        DisplaySettings& display = DisplaySettings::Of(engine);
+        display.SetShowStats(!display.showStats());
       }
       if (down && e.key.keysym.scancode == SDL_SCANCODE_F12) keyShotPending_ = true;
       const std::string_view name = KeyName(e.key.keysym.scancode);
@@ -358,7 +417,7 @@ void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
   }
 }
 
-void SdlGlBackend::DrawMiniMap(Engine& engine) {
+void SdlGlBackend::DrawMiniMap(Engine& engine, bool exact) {
   const MiniMap* map = MiniMap::Active(engine);
   if (!map) return;
   const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
@@ -368,9 +427,49 @@ void SdlGlBackend::DrawMiniMap(Engine& engine) {
   ui_->Begin(width_, height_, &stats_);
   ui_->Fill({view.x - frame, view.y - frame, view.width + 2.0f * frame, view.height + 2.0f * frame}, map->frameColor);
   ui_->End();
-  scene_->RenderMiniMap(engine, *map, view, width_, height_, stats_);
+  // The top-down view is kept in its own target and drawn again only every few
+  // frames (every frame for exact pictures): it is the whole scene a second
+  // time, and what it shows moves slowly. The dots on it move every frame.
+  constexpr std::uint64_t kMapEvery = 3;
+  const auto x = static_cast<GLint>(std::lround(view.x));
+  const auto y = static_cast<GLint>(std::lround(screen.y - view.y - view.height));
+  const auto w = static_cast<GLsizei>(std::lround(view.width));
+  const auto h = static_cast<GLsizei>(std::lround(view.height));
+  const bool remade = !mapFbo_ || mapWidth_ != w || mapHeight_ != h;
+  if (remade) {
+    mapFbo_ = gl::Framebuffer::Make();
+    mapColor_ = gl::Renderbuffer::Make();
+    mapDepth_ = gl::Renderbuffer::Make();
+    glBindRenderbuffer(GL_RENDERBUFFER, mapColor_.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, mapDepth_.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, mapFbo_.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mapColor_.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mapDepth_.get());
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+    if (!ok) {
+      mapFbo_.reset();
+      return;
+    }
+    mapWidth_ = w;
+    mapHeight_ = h;
+  }
+  const std::uint64_t frameNo = engine.time().frameCount;
+  if (remade || exact || frameNo >= mapDrawnAt_ + kMapEvery || frameNo < mapDrawnAt_) {
+    mapDrawnAt_ = frameNo;
+    glBindFramebuffer(GL_FRAMEBUFFER, mapFbo_.get());
+    scene_->RenderMiniMap(engine, *map, {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, w, h, stats_);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mapFbo_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_.get());
+  glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+  glViewport(0, 0, width_, height_);
   ui_->Begin(width_, height_, &stats_);
-  for (const MiniMapDot& dot : MiniMapDots(engine, *map, screen)) {
+  MiniMapDots(engine, *map, screen, dots_);
+  for (const MiniMapDot& dot : dots_) {
     if (dot.icon && dot.icon->texture) {
       // Icons carry their own dark outline.
       const ScreenRect r{dot.center.x - dot.diameter * 0.5f, dot.center.y - dot.diameter * 0.5f, dot.diameter,
@@ -385,28 +484,158 @@ void SdlGlBackend::DrawMiniMap(Engine& engine) {
   ui_->End();
 }
 
+bool SdlGlBackend::EnsureSceneTarget() {
+  if (sceneFbo_ && sceneWidth_ == width_ && sceneHeight_ == height_) return true;
+  sceneFbo_ = gl::Framebuffer::Make();
+  sceneColor_ = gl::Renderbuffer::Make();
+  sceneDepth_ = gl::Renderbuffer::Make();
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_.get());
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    sceneFbo_.reset();
+    sceneColor_.reset();
+    sceneDepth_.reset();
+    sceneWidth_ = sceneHeight_ = 0;
+    return false;
+  }
+  sceneWidth_ = width_;
+  sceneHeight_ = height_;
+  return true;
+}
+
+float SdlGlBackend::ChooseScale(const DisplaySettings& display) const {
+  // Timed screenshots are compared pixel for pixel: always full scale.
+  if (options_.screenshotPath) return 1.0f;
+  if (!display.automaticRenderScale()) return display.renderScale();
+  if (invisible_ && !options_.adaptOffscreen) return 1.0f;
+  return scaler_.scale();
+}
+
 void SdlGlBackend::RenderFrame(Engine& engine) {
   if (!MakeCurrent()) return;
   UpdateSize();
   UiSystem& ui = UiSystem::Of(engine);
   ui.SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+  const int oldWidth = targetWidth_, oldHeight = targetHeight_;
   EnsureTarget();
   if (!fbo_) return;
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  // A new size or preset costs differently: measure again from full scale.
+  if (oldWidth != targetWidth_ || oldHeight != targetHeight_ || scaledFor_ != display.quality()) {
+    scaler_.Reset();
+    scaledFor_ = display.quality();
+  }
+  scene_->SetQuality(QualityPreset::For(display.quality()));
   stats_ = {};
+  // Pictures that tests compare pixel for pixel: everything drawn afresh at full scale.
+  const bool exact = options_.screenshotPath || (invisible_ && !options_.adaptOffscreen);
+  const float scale = ChooseScale(display);
+  const int sw = std::clamp(static_cast<int>(std::lround(static_cast<float>(width_) * scale)), 1, width_);
+  const int sh = std::clamp(static_cast<int>(std::lround(static_cast<float>(height_) * scale)), 1, height_);
+  const bool scaled = (sw < width_ || sh < height_) && EnsureSceneTarget();
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_.get());
+    scene_->Render(engine, sw, sh, stats_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_.get());
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    stats_.renderScale = static_cast<float>(sh) / static_cast<float>(height_);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+    scene_->Render(engine, width_, height_, stats_);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
-  scene_->Render(engine, width_, height_, stats_);
-  DrawMiniMap(engine);
+  DrawMiniMap(engine, exact);
   ui_->DrawCanvases(engine, ui.fonts(), width_, height_, stats_);
+  if (display.showStats()) DrawStatistics(engine, display);
   ui_->SweepTextures();
   hasFrame_ = true;
   TakeScreenshots(engine);
-  if (window_ && !invisible_) {
+  const bool visible = window_ && !invisible_;
+  if (visible) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  // The automatic scale and the statistics need the drawing's real cost, not
+  // how long it took to queue it.
+  const bool measured =
+      display.showStats() || logStats_ ||
+      (display.automaticRenderScale() && scale == scaler_.scale() && (!invisible_ || options_.adaptOffscreen));
+  if (measured) glFinish();
+  EndFrameTiming(engine, display, measured);
+  if (visible) {
     SDL_GL_SwapWindow(window_.get());
+    CapFrameRate(display);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SdlGlBackend::EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured) {
+  const auto now = std::chrono::steady_clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(now - frameStart_).count();
+  stats_.frameMs = static_cast<float>(ms);
+  if (!measured) return;
+  frameTimes_.Add(ms);
+  if (display.automaticRenderScale() && !options_.screenshotPath && (!invisible_ || options_.adaptOffscreen))
+    scaler_.Update(ms, display.frameBudgetMs());
+  if (logStats_ && now >= nextStatsLine_) {
+    nextStatsLine_ = now + std::chrono::seconds(1);
+    char line[160];
+    std::snprintf(line, sizeof line, "stats: frame %.1f ms median, %.1f ms p95, %d draws, %d triangles, scale %.2f, %s",
+                  frameTimes_.Median(), frameTimes_.P95(), stats_.drawCalls, stats_.triangles, stats_.renderScale,
+                  RenderQualityName(display.quality()));
+    engine.log().Write(line);
+  }
+}
+
+void SdlGlBackend::CapFrameRate(const DisplaySettings& display) {
+  // With vsync honoured the swap has already waited and this sleeps not at
+  // all; without it (vsync off, or a server that ignores it) frames would
+  // spin as fast as they can.
+  const int fps = display.fpsCap() < 0 ? refreshRate_ : display.fpsCap();
+  const auto now = std::chrono::steady_clock::now();
+  if (fps <= 0) {
+    lastPresent_ = now;
+    return;
+  }
+  const auto period =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  const auto due = lastPresent_ + period;
+  if (now < due) {
+    std::this_thread::sleep_until(due);
+    lastPresent_ = due;
+  } else {
+    // Late (or the first frame): count from now, never race to catch up.
+    lastPresent_ = now;
+  }
+}
+
+void SdlGlBackend::DrawStatistics(Engine& engine, const DisplaySettings& display) {
+  // Laid out again twice a second at most: figures that change every frame cannot be read anyway.
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= nextStatsText_ || statsText_.empty()) {
+    nextStatsText_ = now + std::chrono::milliseconds(500);
+    char text[192];
+    std::snprintf(text, sizeof text, "%.1f ms median  %.1f ms p95\n%d draws  %d triangles\nscale %.2f  %s  %dx%d",
+                  frameTimes_.Median(), frameTimes_.P95(), stats_.drawCalls, stats_.triangles, stats_.renderScale,
+                  RenderQualityName(display.quality()), width_, height_);
+    statsText_.assign(text);
+  }
+  const Font* font = UiSystem::Of(engine).fonts().Get(false);
+  if (!font) return;
+  const float unit = std::max(1.0f, static_cast<float>(std::min(width_, height_)) / 720.0f);
+  const ScreenRect box{8.0f * unit, 8.0f * unit, 330.0f * unit, 70.0f * unit};
+  ui_->Begin(width_, height_, nullptr);
+  ui_->Fill({box.x - 4.0f * unit, box.y - 4.0f * unit, box.width + 8.0f * unit, box.height + 8.0f * unit},
+            Vec4(0.0f, 0.0f, 0.0f, 0.6f));
+  ui_->DrawText(*font, statsText_, 16.0f * unit, box, 0, false, 1.0f, Vec4(1.0f, 1.0f, 0.6f, 1.0f), this);
+  ui_->End();
 }
 
 void SdlGlBackend::TakeScreenshots(Engine& engine) {

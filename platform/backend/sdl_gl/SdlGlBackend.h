@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,10 +12,14 @@
 #include "platform/backend/sdl_gl/EglSurfaceless.h"
 #include "platform/backend/sdl_gl/GlHandles.h"
 #include "platform/core/Math.h"
+#include "platform/render/DisplaySettings.h"
+#include "platform/render/FrameStatistics.h"
+#include "platform/render/RenderScaleController.h"
 
 namespace ws {
 
 class UiSystem;
+struct MiniMapDot;
 
 namespace gl {
 class SceneRenderer;
@@ -35,6 +40,7 @@ class SdlGlBackend final : public Backend {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void SetDeviceInput(DeviceInput* device) override { device_ = device; }
+  void SetLogStatistics(bool on) override { logStats_ = on; }
   bool CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   bool SaveScreenshot(const std::string& path) override;
   TimedScreenshot timedScreenshot() const override { return timedShot_; }
@@ -72,10 +78,19 @@ class SdlGlBackend final : public Backend {
   bool MakeCurrent();
   void UpdateSize();
   void EnsureTarget();
+  bool EnsureSceneTarget();
+  // The share of the drawable the 3D view is drawn at this frame.
+  float ChooseScale(const DisplaySettings& display) const;
+  void ApplyWindowRequests(DisplaySettings& display);
+  void NoteWindow(Engine& engine);
+  void UpdateRefreshRate();
+  void DrawStatistics(Engine& engine, const DisplaySettings& display);
+  void EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured);
+  void CapFrameRate(const DisplaySettings& display);
   void HandleEvent(Engine& engine, const SDL_Event& e);
   void FlushMoves(UiSystem& ui);
   Vec2 WindowToPixels(float x, float y) const;
-  void DrawMiniMap(Engine& engine);
+  void DrawMiniMap(Engine& engine, bool exact);
   void TakeScreenshots(Engine& engine);
   std::string NextScreenshotPath() const;
 
@@ -92,6 +107,25 @@ class SdlGlBackend final : public Backend {
   gl::Framebuffer fbo_;
   gl::Renderbuffer colorBuffer_, depthBuffer_;
   int targetWidth_ = 0, targetHeight_ = 0;
+  // The 3D view below full scale: drawn into a corner of this, then stretched
+  // onto fbo_ under the full-resolution UI. Full size, so scale changes remake nothing.
+  gl::Framebuffer sceneFbo_;
+  gl::Renderbuffer sceneColor_, sceneDepth_;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  gl::Framebuffer mapFbo_;
+  gl::Renderbuffer mapColor_, mapDepth_;
+  int mapWidth_ = 0, mapHeight_ = 0;
+  std::uint64_t mapDrawnAt_ = 0;
+  std::vector<MiniMapDot> dots_;
+  RenderScaleController scaler_{DisplaySettings::kMinRenderScale};
+  RenderQuality scaledFor_ = DisplaySettings::kDefaultQuality;
+  FrameStatistics frameTimes_;
+  std::chrono::steady_clock::time_point frameStart_{}, lastPresent_{}, nextStatsLine_{};
+  std::uint64_t appliedWindowVersion_ = 0;
+  int refreshRate_ = 60;
+  bool logStats_ = false;
+  std::string statsText_;
+  std::chrono::steady_clock::time_point nextStatsText_{};
   int width_ = 0, height_ = 0;
   std::string driver_;
   std::string glInfo_;

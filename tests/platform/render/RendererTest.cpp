@@ -3,6 +3,7 @@
 #include "platform/backend/sdl_gl/Png.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -250,6 +251,96 @@ TEST_F(RendererTest, TheSamePictureTwiceAndThroughBothOffscreenPaths) {
   const auto first = draw(false);
   EXPECT_EQ(first, draw(false)) << "software rendering is deterministic";
   EXPECT_EQ(first, draw(true)) << "EGL surfaceless draws the same picture as SDL's offscreen driver";
+}
+
+TEST_F(RendererTest, StillCastersAreDrawnIntoTheShadowsOnceAndMovingOnesEveryFrame) {
+  RenderSettings::Of(engine).fog = false;
+  MakeCamera("Cam", Vec3(0, 6, -6), Vec3(45, 0, 0));
+  MakeSun(Vec3(90, 0, 0));  // straight down: shadows lie right under their casters
+  MakeMesh("Ground", PrimitiveMesh::Plane, Vec3(0), Vec4(0.8f, 0.8f, 0.8f, 1), Vec3(3.0f));
+  MeshRenderer& still =
+      MakeMesh("Roof", PrimitiveMesh::Box, Vec3(-2, 2, 0), Vec4(0.8f, 0.8f, 0.8f, 1), Vec3(1.5f, 0.2f, 1.5f));
+  MeshRenderer& mover =
+      MakeMesh("Mover", PrimitiveMesh::Box, Vec3(2, 2, 0), Vec4(0.8f, 0.8f, 0.8f, 1), Vec3(1.0f, 0.2f, 1.0f));
+  Open();
+  Camera& cam = *Camera::Current(engine);
+  auto at = [&](const Picture& p, Vec3 world) {
+    const Vec4 clip = cam.ProjectionMatrix(float(kW) / kH) * cam.ViewMatrix() * Vec4(world, 1);
+    return p.At(Vec2((clip.x / clip.w * 0.5f + 0.5f) * kW, (0.5f - clip.y / clip.w * 0.5f) * kH));
+  };
+  auto redraws = [&] { return backend->lastFrameStats().shadowRedraws; };
+  Draw();
+  EXPECT_GT(redraws(), 0) << "the first frame draws the cache";
+  // Both casters stand still for a while: each joins the cache, then nothing is redrawn.
+  engine.RunFrames(40);
+  EXPECT_EQ(redraws(), 0);
+  // One moves every frame: it leaves the cache once, then the cache stays as it is.
+  Transform& t = mover.transform();
+  float z = 0.0f;
+  auto step = [&] {
+    z += 0.02f;
+    t.SetPosition(Vec3(2, 2, z));
+  };
+  step();
+  engine.RunFrames(1);
+  EXPECT_GT(redraws(), 0) << "a cached caster that starts moving is taken out";
+  int later = 0;
+  for (int i = 0; i < 20; ++i) {
+    step();
+    engine.RunFrames(1);
+    later += redraws();
+  }
+  EXPECT_EQ(later, 0) << "moving casters are drawn over the cached ones, which stay";
+  step();
+  Picture p = Draw();
+  const Vec3 lit = at(p, Vec3(0, 0, 2));
+  EXPECT_GT(lit.r, at(p, Vec3(-2, 0, 0)).r + 0.2f) << "the still caster's shadow, from the cache";
+  EXPECT_GT(lit.r, at(p, Vec3(2, 0, z)).r + 0.2f) << "the moving caster's shadow, where it is now";
+  EXPECT_GT(at(p, Vec3(2, 0, -0.3f)).r, lit.r - 0.05f) << "and not where it was";
+
+  // A caster that goes away takes its cached shadow with it.
+  still.gameObject().SetActive(false);
+  p = Draw();
+  EXPECT_GT(redraws(), 0);
+  EXPECT_NEAR(at(p, Vec3(-2, 0, 0)).r, lit.r, 0.03f);
+}
+
+TEST_F(RendererTest, ReducedScaleDrawsTheSceneSmallerAndTheUiAtFullResolution) {
+  MakeCamera("Cam", Vec3(0, 2, -4), Vec3(20, 0, 0));
+  MakeSun(Vec3(50, -30, 0));
+  MakeMesh("Box", PrimitiveMesh::Box, Vec3(0, 0.5f, 0), Vec4(0.85f, 0.15f, 0.1f, 1));
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>().scaleMode = CanvasScaleMode::ConstantPixelSize;
+  GameObject& panel = engine.CreateObject("Panel", &canvas.transform());
+  auto& rt = panel.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = Vec2(0.0f, 1.0f);
+  rt.pivot = Vec2(0.0f, 1.0f);
+  rt.sizeDelta = Vec2(150.0f, 40.0f);
+  panel.AddComponent<Image>().color = Vec4(0.1f, 0.1f, 0.15f, 1.0f);
+  GameObject& label = engine.CreateObject("Label", &panel.transform());
+  auto& text = label.AddComponent<Text>();
+  text.text = "Sharp";
+  text.fontSize = 24;
+  Open();
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  // Offscreen, the automatic scale keeps full scale: pictures stay exact.
+  const Picture full = Draw();
+  EXPECT_FLOAT_EQ(backend->lastFrameStats().renderScale, 1.0f);
+  display.SetRenderScale(0.5f);
+  const Picture half = Draw();
+  EXPECT_FLOAT_EQ(backend->lastFrameStats().renderScale, 0.5f);
+  ASSERT_EQ(half.width, kW);
+  ASSERT_EQ(half.height, kH);
+  int sameUi = 0, total = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 150; ++x, ++total) sameUi += full.At(x, y) == half.At(x, y) ? 1 : 0;
+  EXPECT_EQ(sameUi, total) << "the UI is drawn at full resolution over the scaled scene";
+  const Vec3 box = Middle(half);
+  EXPECT_GT(box.r, 0.4f) << "the scene is still there, stretched to the whole frame";
+  EXPECT_LT(box.g, box.r * 0.5f);
+  EXPECT_NE(full.rgba, half.rgba);
+  display.SetRenderScale(1.0f);
+  EXPECT_EQ(Draw().rgba, full.rgba) << "back at full scale, the very same picture";
 }
 
 }  // namespace
