@@ -410,10 +410,15 @@ struct KeyValueStore::Impl {
   }
 
   void ReportFailure(std::string_view what) {
-    if (failing || !log) return;
+    if (failing) return;
     failing = true;
-    log->Write("Store: could not " + std::string(what) + " " + path.string() + " (" + sqlite3_errmsg(db) +
-               "); changes are kept in memory and written on the next flush");
+    // A write that has waited for a lock in vain once does not wait again until
+    // a flush works: the frame must not stall on every save while another
+    // process holds the file.
+    sqlite3_busy_timeout(db, 0);
+    if (log)
+      log->Write("Store: could not " + std::string(what) + " " + path.string() + " (" + sqlite3_errmsg(db) +
+                 "); changes are kept in memory and written on the next flush");
   }
 
   void RollBack() {
@@ -490,6 +495,7 @@ struct KeyValueStore::Impl {
     }
     inTransaction = false;
     broken = false;
+    if (failing) sqlite3_busy_timeout(db, kBusyTimeoutMs);
     failing = false;
     staged.clear();
     stagedDeleteAll = false;

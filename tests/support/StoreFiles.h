@@ -102,12 +102,15 @@ inline bool DropRootInChild() {
   return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
 }
 
-// Another process that holds `file` locked so that nobody else may even read
-// it through SQLite (exclusive locking, an open exclusive transaction), until
-// this object goes.
+// Another process that holds `file` locked until this object goes: by default
+// so that nobody else may even read it through SQLite (exclusive locking, an
+// open exclusive transaction); `sql` may take a lesser lock.
 class LockHolder {
  public:
-  explicit LockHolder(const std::filesystem::path& file) {
+  static constexpr const char* kNoReaders = "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE";
+  static constexpr const char* kNoWriters = "BEGIN IMMEDIATE";
+
+  explicit LockHolder(const std::filesystem::path& file, const char* sql = kNoReaders) {
     int ready[2], release[2];
     if (pipe(ready) != 0 || pipe(release) != 0) return;
     std::fflush(nullptr);
@@ -118,8 +121,7 @@ class LockHolder {
       close(release[1]);
       sqlite3* db = nullptr;
       const bool locked =
-          sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-          sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+          sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
       const char answer = locked ? 'y' : 'n';
       [[maybe_unused]] auto sent = write(ready[1], &answer, 1);
       char c = 0;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -425,6 +426,40 @@ TEST_F(KeyValueStoreTest, WriteFailureIsLoggedOnceAndRetried) {
   EXPECT_EQ(store->GetInt(std::string(60, 'p') + std::to_string(kKeys - 1), -1), kKeys - 1 + 2);
   EXPECT_EQ(store->GetInt("before", -1), 1);
   EXPECT_TRUE(log.lines().empty());
+}
+
+// Another process takes the write lock while the game runs: the first save
+// waits for it once, the later ones do not stall their frames, and the first
+// flush after the lock is gone writes everything.
+TEST_F(KeyValueStoreTest, AWriteLockHeldElsewhereStallsOneSaveOnly) {
+  auto store = OpenStore();
+  store->SetInt("level", 1);
+  store->Flush();
+  ASSERT_TRUE(store->saving());
+  {
+    test::LockHolder lock(file, test::LockHolder::kNoWriters);
+    ASSERT_TRUE(lock.holding());
+    store->SetInt("level", 2);
+    store->Flush();
+    EXPECT_FALSE(store->saving());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.ContainsPrefix("Store: could not write to " + file.string() + " (database is locked)"))
+        << log.lines()[0];
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int save = 3; save <= 7; ++save) {
+      store->SetInt("level", save);
+      store->Flush();
+    }
+    // Five saves that each waited for the lock would take five seconds.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.5);
+    EXPECT_EQ(store->GetInt("level", 0), 7);
+    EXPECT_EQ(log.lines().size(), 1u);
+  }
+  store->Flush();
+  EXPECT_TRUE(store->saving());
+  Log other;
+  EXPECT_EQ(KeyValueStore::Open(file, other)->GetInt("level", 0), 7);
 }
 
 TEST_F(KeyValueStoreTest, InMemoryStoreNeedsNoFile) {
