@@ -35,6 +35,15 @@ inline Transform* ChildOrReport(const Component& self, const Transform& parent, 
   return nullptr;
 }
 
+// Switches a component of `object` (a renderer, a box collider) on or off; a missing one is reported.
+template <class T>
+void SetEnabledOrReport(const Component& self, GameObject& object, bool on, std::string_view what) {
+  if (T* c = object.GetComponent<T>())
+    c->SetEnabled(on);
+  else
+    ReportMissing(self, std::string(what) + " of " + object.name);
+}
+
 inline void ShowInstruction(const Component& self, const Ref<GameObject>& holder, std::string text, int seconds) {
   RunTimeInst* inst = holder ? holder->GetComponent<RunTimeInst>() : nullptr;
   if (inst)
