@@ -26,7 +26,7 @@ struct RaycastHit {
 //
 // Every fixed step: scene changes are pushed into the world (activation,
 // re-parenting, moved transforms, edited fields), vehicles and the character
-// read their axes, the world advances by exactly one step, dynamic bodies and
+// take their commands, the world advances by exactly one step, dynamic bodies and
 // the character write their poses back, then OnTriggerEnter goes to both sides
 // of every overlap that began in this step. See docs/physics.md.
 class PhysicsWorld : public EngineSubsystem {
@@ -58,6 +58,13 @@ class PhysicsWorld : public EngineSubsystem {
   friend class VehicleController;
   friend class WalkingCharacter;
   struct Impl;
+  // The implementation by concern (PhysicsBodies.h, PhysicsVehicles.h,
+  // PhysicsCharacters.h, TriggerDelivery.h); nested, so that they share this
+  // class's access to the components' physics state.
+  class Bodies;
+  class Vehicles;
+  class Characters;
+  class TriggerDelivery;
 
   void Add(Collider& c);
   void Remove(Collider& c);
