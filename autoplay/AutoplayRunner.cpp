@@ -10,6 +10,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelSelection.h"
 #include "game/flow/Preferences.h"
+#include "platform/ads/AdService.h"
+#include "platform/ads/TestAdScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSubsystem.h"
 #include "platform/input/ScriptedInput.h"
@@ -169,6 +171,7 @@ class AutoplaySession::Impl {
   double missionStartFrame_ = 0.0;
   int logFrom_ = 0;
   double completedAt_ = -1.0;
+  double resultShownAt_ = -1.0;
 };
 
 void AutoplaySession::Impl::NextMission(From from) {
@@ -256,6 +259,18 @@ void AutoplaySession::Impl::Tick() {
   if (scene != lastScene_) {
     lastScene_ = scene;
     ++sceneChanges_;
+  }
+
+  // A player can do nothing under a full-screen ad but wait for its close button.
+  if (AdService::Of(engine_).topScreen()) {
+    if (phase_ != Phase::Playing && ctx_.now() - phaseSince_ > options_.screenTimeLimit) {
+      Stop("stuck under an ad: " + autoplay::WhyNotClickable(engine_, TestAdScreen::kCloseButtonName));
+      return;
+    }
+    const std::string waitingFor = pending_;
+    if (Click(TestAdScreen::kCloseButtonName)) ctx_.Trace("closed an ad");
+    pending_ = waitingFor;
+    return;
   }
 
   if (phase_ != Phase::Playing && ctx_.now() - phaseSince_ > options_.screenTimeLimit) {
@@ -369,6 +384,7 @@ void AutoplaySession::Impl::StepBriefing() {
   missionStartFrame_ = ctx_.now();
   logFrom_ = ctx_.log().size();
   completedAt_ = -1.0;
+  resultShownAt_ = -1.0;
   Enter(Phase::Playing);
   const int level = Preferences::Instance().Level();
   if (level != n) {
@@ -388,6 +404,8 @@ void AutoplaySession::Impl::StepPlaying() {
   if (completedAt_ >= 0.0) {
     // Go on once the result panel is up.
     if (gm && gm->pnLevelComplete && gm->pnLevelComplete->activeInHierarchy()) {
+      if (resultShownAt_ < 0.0) resultShownAt_ = ctx_.now();
+      if (ctx_.now() - resultShownAt_ < options_.resultPanelSeconds) return;
       Record(AutoplayMissionResult::Outcome::Completed, mission(), completedAt_ - missionStart_, {});
       NextMission(From::ResultPanel);
     }

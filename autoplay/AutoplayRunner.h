@@ -21,6 +21,9 @@ struct AutoplayOptions {
   double missionTimeLimit = 600.0;
   // Frame-clock seconds each screen on the way may take before the run gives up.
   double screenTimeLimit = 60.0;
+  // Frame-clock seconds the result panel is looked at before Next, as a player
+  // would; the result panel's ad comes 2 s after a mission is completed.
+  double resultPanelSeconds = 2.5;
   // RunAutoplay's frame step.
   double frameSeconds = 1.0 / 60.0;
   // "autoplay: ..." progress lines in the developer log.
@@ -51,7 +54,8 @@ std::string DescribeResult(const AutoplayMissionResult& result);
 // Plays the listed missions from the first screen on, through the player's own
 // controls: the consent screen, the main menu, the level selection (mission
 // group, mission), the briefing, the mission's bot, then the result panel's
-// Next (or Main Menu) for the next listed mission. Advanced once per frame at
+// Next (or Main Menu) for the next listed mission. An ad that covers the screen
+// is closed first, with its close button, once that can be pressed. Advanced once per frame at
 // the start of the frame, before the input is read.
 class AutoplaySession {
  public:

@@ -1,3 +1,4 @@
+#include "ads/CrossPromo.h"
 #include "ads/TarvexSdk.h"
 #include "game/flow/DontDestroyOnLoad.h"
 #include "game/flow/KeyPressPaused.h"
@@ -29,13 +30,70 @@ struct ConsentLayout {
 };
 const ConsentLayout kLayout;
 
+// The ad mediation as the game ships it (docs/ads.md). The ad unit ids, the
+// video ad service's game id, the StartApp application id and the AppLovin SDK
+// key are the published game's settings; the local ad networks accept any
+// value that is not empty, and a debug build asks the Google network for its
+// public test units instead.
+struct AdConfiguration {
+  AndroidStore store = AndroidStore::Google;
+  // Sequence 0: menus; 1: start of a mission; 2: pause and the result panels.
+  std::vector<AdSequence> sequences{
+      {.adSequence = {AdNetwork::ADMOBINTERSTITIAL, AdNetwork::TARVEXINTERSTITIAL},
+       .failOver = AdNetwork::APPLOVIN,
+       .skipFirst = true},
+      {.adSequence = {AdNetwork::ADMOBINTERSTITIAL, AdNetwork::VIDEOADS},
+       .failOver = AdNetwork::APPLOVIN,
+       .skipFirst = true},
+      {.adSequence = {AdNetwork::ADMOBINTERSTITIAL, AdNetwork::ADMOBREWARDEDVIDEO, AdNetwork::APPLOVIN},
+       .failOver = AdNetwork::VIDEOADS,
+       .skipFirst = false},
+  };
+  BannerSize bannerSize = BannerSize::SmartBanner;
+  BannerPosition bannerPosition = BannerPosition::Bottom;
+  const char* moreFunURL = "https://play.google.com/store/apps/developer?id=Worksite+Games";
+  const char* bannerID = "ca-app-pub-0000000000000000/1000000001";
+  const char* interstitialID = "ca-app-pub-0000000000000000/1000000002";
+  const char* rewardedID = "ca-app-pub-0000000000000000/1000000003";
+  const char* videoAdsID = "1000004";
+  const char* startAppApplicationID = "200000005";
+  const char* applovinSdkKey = "worksite-local-applovin-key";
+};
+const AdConfiguration kAds;
+
+// The house interstitial's template: inactive, copied by the mediation.
+GameObject& BuildCrossPromoTemplate(Engine& engine) {
+  GameObject& root = engine.CreateObject("CrossPromoTemplate");
+  root.SetActive(false);
+  engine.CreateObject("CrossPromo", &root.transform()).AddComponent<CrossPromo>();
+  return root;
+}
+
+TarvexSdkSettings AdSettings(Engine& engine) {
+  const AdConfiguration& a = kAds;
+  TarvexSdkSettings s;
+  s.StoreName = a.store;
+  s.adSequences = a.sequences;
+  s.admobBannerSize = a.bannerSize;
+  s.admobBannerPosition = a.bannerPosition;
+  s.gpMoreFunURL = a.moreFunURL;
+  s.gpAdmobBannerID = a.bannerID;
+  s.gpAdmobInterstitialID = a.interstitialID;
+  s.gpAdmobRewardedID = a.rewardedID;
+  s.gpVideoAdsID = a.videoAdsID;
+  s.gpStartAppApplicationID = a.startAppApplicationID;
+  s.gpApplovinSdkKey = a.applovinSdkKey;
+  s.CrossPromo = BuildCrossPromoTemplate(engine);
+  return s;
+}
+
 }  // namespace
 
 void BuildConsentScene(Engine& engine, Scene&) {
   const ConsentLayout& l = kLayout;
 
   // The ad layer lives from the first scene to the end of the process.
-  engine.CreateObject("TarvexSdk").AddComponent<TarvexSdk>();
+  engine.CreateObject("TarvexSdk").AddComponent<TarvexSdk>().Configure(AdSettings(engine));
 
   // Time-scale keys are for developers; a player pressing 7 would freeze the game.
   if (engine.application().isDebugBuild) {

@@ -22,6 +22,16 @@ std::optional<double> Seconds(std::string_view option, std::string_view s, std::
   return seconds;
 }
 
+std::optional<double> Share(std::string_view option, std::string_view s, std::string& error) {
+  double share = 0.0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), share);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(share) || share < 0.0 || share > 1.0) {
+    error = std::string(option) + " needs a share from 0 to 1, not '" + std::string(s) + "'";
+    return std::nullopt;
+  }
+  return share;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -45,6 +55,10 @@ std::string UsageText() {
          "  --offscreen           render into an invisible surface (no display needed)\n"
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
          "  --version             print the game's version\n"
+         "  --ads on|off          off: no ad is loaded or shown, the game goes on as if\n"
+         "                        every ad had been shown (default on; see docs/ads.md)\n"
+         "  --ad-fill P           share of ad loads that fill, 0 to 1 (default 1)\n"
+         "  --ad-latency S        seconds an ad takes to load (default 0.5)\n"
          "  --help                show this text\n"
          "\n"
          "Exit status: 0 done, 1 bad command line or file (also a screenshot that was\n"
@@ -88,6 +102,20 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       r.options.offscreen = true;
     } else if (arg == "--fullscreen") {
       r.options.fullscreen = true;
+    } else if (arg == "--ads") {
+      if (const char* v = value(arg)) {
+        const std::string_view mode = v;
+        if (mode == "on" || mode == "off")
+          r.options.adsOn = mode == "on";
+        else
+          r.error = "--ads needs on or off, not '" + std::string(mode) + "'";
+      }
+    } else if (arg == "--ad-fill") {
+      if (const char* v = value(arg))
+        if (auto share = Share(arg, v, r.error)) r.options.adFill = *share;
+    } else if (arg == "--ad-latency") {
+      if (const char* v = value(arg))
+        if (auto seconds = Seconds(arg, v, r.error)) r.options.adLatency = *seconds;
     } else if (arg == "--autoplay") {
       if (const char* v = value(arg)) {
         std::string why;

@@ -18,6 +18,10 @@ struct GameOptions {
   double screenshotAt = 1.0;
   bool offscreen = false;
   bool fullscreen = false;
+  // The local ad networks: --ads off, --ad-fill P, --ad-latency S.
+  bool adsOn = true;
+  double adFill = 1.0;
+  double adLatency = 0.5;
   bool help = false;
   bool version = false;
 };

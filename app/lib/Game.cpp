@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/ProgressStore.h"
+#include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
@@ -179,6 +180,12 @@ int RunGame(Engine& engine, const GameOptions& options) {
   // table is read against them.
   RegisterGameControls(engine);
   std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir);
+
+  AdServiceOptions ads = AdService::Of(engine).options();
+  ads.enabled = options.adsOn;
+  ads.fill = options.adFill;
+  ads.latency = options.adLatency;
+  AdService::Of(engine).SetOptions(ads);
 
   if (engine.sceneManager().sceneCountInBuildSettings() == 0) RegisterScenes(engine);
   if (script) InputScript::Attach(engine, std::move(*script));

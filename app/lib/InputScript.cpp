@@ -10,6 +10,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/ads/AdService.h"
+#include "platform/ads/TestAdScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
@@ -173,6 +175,16 @@ void InputScript::Advance(Engine& engine) {
 bool InputScript::Run(Engine& engine, const Command& c) {
   switch (c.kind) {
     case Command::Kind::Press: {
+      // Under a full-screen ad a player closes the ad before anything else.
+      const AdService* ads = engine.FindSubsystem<AdService>();
+      if (TestAdScreen* ad = ads ? ads->topScreen() : nullptr; ad && c.name != TestAdScreen::kCloseButtonName) {
+        Button* close = ad->closeButton();
+        if (close && close->isActiveAndEnabled() && close->started()) {
+          engine.log().Write("input script line " + std::to_string(c.line) + ": closing an ad first");
+          close->Click();
+        }
+        return false;
+      }
       Button* target = nullptr;
       for (GameObject* object : engine.FindAll(c.name))
         if (Button* b = object->GetComponent<Button>(); b && b->isActiveAndEnabled()) {

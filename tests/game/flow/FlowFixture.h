@@ -46,15 +46,15 @@ class FlowTest : public EngineTest {
   }
   std::string sceneName() { return engine.activeScene().name; }
 
-  // The lines the ad layer wrote, in order.
+  // The screens' requests to the ad layer, in order ("ShowSequence 1", "HideBanner").
   std::vector<std::string> AdLines() {
-    static const std::vector<std::string> kAdCalls{"ShowSequence", "ShowBanner", "HideBanner",
-                                                   "ShowSplashAd", "MoreFun",    "RateUs"};
-    std::vector<std::string> out;
-    for (const std::string& line : engine.log().lines())
-      for (const std::string& call : kAdCalls)
-        if (line == call || line.starts_with(call + " ")) out.push_back(line);
-    return out;
+    const TarvexSdk* sdk = TarvexSdk::Instance();
+    return sdk ? sdk->requests() : std::vector<std::string>{};
+  }
+  // Forgets the log lines and ad requests so far.
+  void ClearLines() {
+    engine.log().ClearCaptured();
+    if (TarvexSdk* sdk = TarvexSdk::Instance()) sdk->ClearRequests();
   }
 
   TempDir dir;

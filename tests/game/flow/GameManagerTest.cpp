@@ -99,7 +99,7 @@ TEST_F(GameManagerTest, CompletingUnlocksOnlyTheNextOfTheHighestMission) {
 TEST_F(GameManagerTest, CompleteRequestsItsAdTwoSecondsLaterAndPausesAudio) {
   WithAdLayer();
   Play(1, 1);
-  engine.log().ClearCaptured();
+  ClearLines();
   gm->LevelComplete();
   EXPECT_EQ(engine.log().lines(), (std::vector<std::string>{"Level Complete Fun", "Level Complete"}));
   Seconds(1.98);
@@ -115,7 +115,7 @@ TEST_F(GameManagerTest, TheFirstOfCompleteAndOverWins) {
   {
     SCOPED_TRACE("complete twice, then over");
     Play(2, 2);
-    engine.log().ClearCaptured();
+    ClearLines();
     gm->LevelComplete();
     gm->LevelComplete();
     gm->GameOver();
@@ -130,7 +130,7 @@ TEST_F(GameManagerTest, TheFirstOfCompleteAndOverWins) {
   {
     SCOPED_TRACE("over twice, then complete");
     Play(2, 2);
-    engine.log().ClearCaptured();
+    ClearLines();
     gm->GameOver();
     gm->GameOver();
     EXPECT_TRUE(Active("pnGameOver"));
@@ -152,7 +152,7 @@ TEST_F(GameManagerTest, TheFirstOfCompleteAndOverWins) {
 TEST_F(GameManagerTest, ResultWaitRunsOnGameTime) {
   WithAdLayer();
   Play(1, 1);
-  engine.log().ClearCaptured();
+  ClearLines();
   gm->GameOver();
   engine.time().timeScale = 0.0f;  // the briefing, or a developer key
   Seconds(5);
@@ -167,7 +167,7 @@ TEST_F(GameManagerTest, ResultWaitRunsOnGameTime) {
 TEST_F(GameManagerTest, PauseHoldsTheGameAndResumeLetsItGo) {
   WithAdLayer();
   Play(4, 4);
-  engine.log().ClearCaptured();
+  ClearLines();
   gm->btn_pause();
   EXPECT_EQ(timeScale(), 0.0f);
   EXPECT_FALSE(Active("pnGamePlay"));
@@ -206,7 +206,7 @@ TEST_F(GameManagerTest, MainMenuButtonWaitsABeatThenLeaves) {
   WithAdLayer();
   Play(5, 5);
   gm->btn_pause();
-  engine.log().ClearCaptured();
+  ClearLines();
   gm->btn_MainMenu();
   EXPECT_EQ(timeScale(), 1.0f);
   EXPECT_TRUE(Active("pnPleaseWait"));

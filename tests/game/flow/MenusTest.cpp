@@ -144,7 +144,7 @@ TEST_F(MainMenuTest, OpeningResetsTheGameAndAsksForTheSplashAdThenTheBanner) {
 
 TEST_F(MainMenuTest, EveryEighthOpeningLogsTheRatePrompt) {
   for (int opening = 1; opening <= 8; ++opening) {
-    engine.log().ClearCaptured();
+    ClearLines();
     Open();
     const int counter = opening + 1;  // a fresh store starts the counter at 1
     EXPECT_TRUE(engine.log().Contains(std::to_string(counter)));
@@ -155,7 +155,7 @@ TEST_F(MainMenuTest, EveryEighthOpeningLogsTheRatePrompt) {
 
 TEST_F(MainMenuTest, ButtonsClickAndReachTheirTargets) {
   Open();
-  engine.log().ClearCaptured();
+  ClearLines();
   menu->btn_More_Fun();
   menu->btn_rate_Now();
   EXPECT_EQ(AdLines(), (std::vector<std::string>{"MoreFun", "RateUs"}));
@@ -187,7 +187,7 @@ TEST_F(MainMenuTest, SaysQuietlyWhenProgressIsNotBeingSaved) {
 
 TEST_F(MainMenuTest, WorksWithoutTheAdLayer) {
   TarvexSdk::ResetInstance();
-  engine.log().ClearCaptured();
+  ClearLines();
   Open();
   menu->btn_More_Fun();
   menu->btn_rate_Now();
@@ -260,7 +260,7 @@ TEST_F(LevelSelectionTest, MissionsOpenedForTheRunAreSelectableButNotStored) {
 
 TEST_F(LevelSelectionTest, OpeningResetsTimeAndAsksForTheMenuAd) {
   engine.time().timeScale = 0.0f;
-  engine.log().ClearCaptured();
+  ClearLines();
   Open(1);
   EXPECT_EQ(engine.time().timeScale, 1.0f);
   EXPECT_EQ(AdLines(), (std::vector<std::string>{"ShowSequence 0"}));
