@@ -50,7 +50,8 @@ struct AdConfiguration {
        .skipFirst = false},
   };
   BannerSize bannerSize = BannerSize::SmartBanner;
-  BannerPosition bannerPosition = BannerPosition::Bottom;
+  // Where the main menu wants it: the banner is placed once, when it is requested.
+  BannerPosition bannerPosition = BannerPosition::Top;
   const char* moreFunURL = "https://play.google.com/store/apps/developer?id=Worksite+Games";
   const char* bannerID = "ca-app-pub-0000000000000000/1000000001";
   const char* interstitialID = "ca-app-pub-0000000000000000/1000000002";

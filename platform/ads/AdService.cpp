@@ -63,6 +63,7 @@ void AdService::After(double seconds, std::function<void()> fn) {
 
 void AdService::Load(std::function<void(AdLoadError)> done) {
   if (!options_.enabled) return;
+  ++loadsStarted_;
   // The outcome is drawn at the request, so a run with one seed repeats.
   AdLoadError result = AdLoadError::None;
   if (!options_.networkAvailable)

@@ -79,6 +79,8 @@ class AdService : public EngineSubsystem {
   // (never in this frame).
   void After(double seconds, std::function<void()> fn);
   int pendingTimers() const { return static_cast<int>(timers_.size()); }
+  // Loads started since the engine began (none while ads are off).
+  int loadsStarted() const { return loadsStarted_; }
 
   // Puts a full-screen test ad over everything; the newest is on top and only it
   // is shown until it closes.
@@ -105,6 +107,7 @@ class AdService : public EngineSubsystem {
   std::mt19937 random_;
   std::vector<Timer> timers_;
   std::uint64_t nextOrder_ = 0;
+  int loadsStarted_ = 0;
   std::vector<Ref<TestAdScreen>> screens_;
 };
 

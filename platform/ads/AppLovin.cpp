@@ -18,10 +18,12 @@ void AppLovin::InitializeSdk() {
   AdService& service = AdService::Of(engine_);
   if (!service.enabled()) return;
   initializing_ = true;
+  ++starts_;
   service.After(service.options().latency, [this] {
     initializing_ = false;
     initialized_ = true;
-    if (preloadWanted_) StartLoad();
+    // The SDK preloads its first interstitial as soon as it is up.
+    StartLoad();
   });
 }
 

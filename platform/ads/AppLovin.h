@@ -17,7 +17,8 @@ class AppLovin : public EngineSubsystem {
   static AppLovin& Of(Engine& engine);
 
   void SetSdkKey(std::string key) { sdkKey_ = std::move(key); }
-  // Starts the SDK; it is ready after a load time. Without a key it refuses.
+  // Starts the SDK; it is ready after a load time and then preloads an
+  // interstitial by itself. Without a key it refuses.
   void InitializeSdk();
   // Starts loading an interstitial unless one is loading or loaded; before the
   // SDK is ready the request waits for it.
@@ -28,6 +29,8 @@ class AppLovin : public EngineSubsystem {
 
   bool initialized() const { return initialized_; }
   int initializeCalls() const { return initializeCalls_; }
+  // Start-ups that actually began.
+  int starts() const { return starts_; }
   AdEvent<std::string>& events() { return events_; }
 
   static constexpr const char* kNetworkName = "AppLovin";
@@ -39,6 +42,7 @@ class AppLovin : public EngineSubsystem {
   bool initializing_ = false;
   bool initialized_ = false;
   int initializeCalls_ = 0;
+  int starts_ = 0;
   bool preloadWanted_ = false;
   bool loading_ = false;
   bool loaded_ = false;

@@ -141,7 +141,7 @@ void AdView::State::Build(const std::weak_ptr<State>& self) {
                                       Place::At(Vec2(0.0f, 1.0f), Vec2(6.0f, -4.0f), Vec2(120.0f, badgeHeight)));
   adui::MakeText(badge.transform(), "TestAdLabel", adui::kTestAdLabel, Place::Full(), 22, l.ink, true);
   if (!native) {
-    adui::MakeText(panel.transform(), "AdNetworkName", std::string(kNetworkName) + " test banner", Place::Full(), 24,
+    adui::MakeText(panel.transform(), "AdBannerText", std::string(kNetworkName) + " test banner", Place::Full(), 24,
                    l.ink, true);
     return;
   }

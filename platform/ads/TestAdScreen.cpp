@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ads/AdUi.h"
+#include "platform/ads/TestAdArt.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 
@@ -21,6 +22,9 @@ struct ScreenLook {
   Vec2 cardSize{900.0f, 520.0f};
   Vec2 closeSize{150.0f, 60.0f};
   Vec2 closeFromCorner{-24.0f, -24.0f};
+  Vec4 stripe{0.98f, 0.72f, 0.08f, 1.0f};
+  Vec4 stripeGround{0.16f, 0.2f, 0.26f, 1.0f};
+  Vec2 pictureSize{852.0f, 84.0f};
 };
 const ScreenLook kLook;
 
@@ -54,6 +58,8 @@ TestAdScreen& TestAdScreen::Build(AdService& service, FullScreenAd ad, int sorti
                  22, l.muted);
   screen.countdown_ = adui::MakeText(card.transform(), "AdCountdown", "",
                                      Place::At(Vec2(0.5f), Vec2(0.0f, -130.0f), Vec2(860.0f, 60.0f)), 40, l.ink, true);
+  adui::MakeRawImage(card.transform(), "AdPicture", MakeTestAdTexture("test-ad", 426, 42, l.stripe, l.stripeGround),
+                     Place::At(Vec2(0.5f, 0.0f), Vec2(0.0f, 24.0f), l.pictureSize));
   screen.closeButton_ =
       adui::MakeButton(canvas.transform(), kCloseButtonName, "Close",
                        Place::At(Vec2(1.0f), l.closeFromCorner, l.closeSize), l.closeButton, l.closeLabel, [ref] {

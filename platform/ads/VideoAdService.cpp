@@ -18,6 +18,7 @@ void VideoAdService::Initialize(std::string gameId) {
   AdService& service = AdService::Of(engine_);
   if (!service.enabled()) return;
   initializing_ = true;
+  ++starts_;
   service.After(service.options().latency, [this] {
     initializing_ = false;
     initialized_ = true;

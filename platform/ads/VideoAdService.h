@@ -32,6 +32,8 @@ class VideoAdService : public EngineSubsystem {
   bool IsReady(std::string_view placement) const;
   void Show(std::string_view placement);
   int initializeCalls() const { return initializeCalls_; }
+  // Start-ups that actually began.
+  int starts() const { return starts_; }
 
   // The end of a show: the placement and how it ended.
   AdEvent<std::string, ShowResult>& OnFinish() { return finished_; }
@@ -42,6 +44,7 @@ class VideoAdService : public EngineSubsystem {
   bool initializing_ = false;
   bool initialized_ = false;
   int initializeCalls_ = 0;
+  int starts_ = 0;
   bool loading_ = false;
   bool ready_ = false;
   AdEvent<std::string, ShowResult> finished_;

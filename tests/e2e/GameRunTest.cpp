@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "app/lib/CommandLine.h"
 #include "app/lib/Game.h"
+#include "platform/ads/TestAdScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -173,6 +174,44 @@ TEST(CommandLine, ParsesTheOptionsAndRejectsTheRest) {
     const CommandLineResult bad = ParseCommandLine(static_cast<int>(b.args.size()), b.args.data());
     EXPECT_TRUE(bad.error.starts_with(b.error)) << bad.error;
   }
+}
+
+TEST(CommandLine, AdOptionsSetTheLocalAdNetworks) {
+  const char* none[] = {"worksite"};
+  const GameOptions defaults = ParseCommandLine(1, none).options;
+  EXPECT_TRUE(defaults.adsOn);
+  EXPECT_EQ(defaults.adFill, 1.0);
+  EXPECT_EQ(defaults.adLatency, 0.5);
+  const char* set[] = {"worksite", "--ads", "off", "--ad-fill", "0.25", "--ad-latency", "2"};
+  const CommandLineResult r = ParseCommandLine(7, set);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_FALSE(r.options.adsOn);
+  EXPECT_EQ(r.options.adFill, 0.25);
+  EXPECT_EQ(r.options.adLatency, 2.0);
+  for (const char* option : {"--ads", "--ad-fill", "--ad-latency"})
+    EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+
+  struct Bad {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  for (const Bad& b : std::vector<Bad>{{{"worksite", "--ads", "maybe"}, "--ads needs on or off"},
+                                       {{"worksite", "--ads"}, "--ads needs a value"},
+                                       {{"worksite", "--ad-fill", "1.5"}, "--ad-fill needs a share from 0 to 1"},
+                                       {{"worksite", "--ad-fill", "-0.1"}, "--ad-fill needs a share from 0 to 1"},
+                                       {{"worksite", "--ad-fill", "most"}, "--ad-fill needs a share from 0 to 1"},
+                                       {{"worksite", "--ad-latency", "-2"}, "--ad-latency needs a number"}}) {
+    const CommandLineResult bad = ParseCommandLine(static_cast<int>(b.args.size()), b.args.data());
+    EXPECT_TRUE(bad.error.starts_with(b.error)) << bad.error;
+  }
+}
+
+TEST_F(GameRunTest, AdsOffRunsTheFirstRunWithoutAnAd) {
+  GameOptions o = Options(Script(kFirstRun));
+  o.adsOn = false;
+  ASSERT_EQ(Run(o), 0);
+  EXPECT_FALSE(engine->log().ContainsPrefix("input script line"));
+  EXPECT_EQ(engine->Find(TestAdScreen::kObjectName), nullptr);
 }
 
 }  // namespace
