@@ -19,9 +19,7 @@ class AdEvent {
  public:
   using Handler = std::function<void(Args...)>;
 
-  void Add(const Component& owner, Handler handler) {
-    handlers_.push_back({&owner, owner.lifeToken(), std::move(handler)});
-  }
+  void Add(const Component& owner, Handler handler) { handlers_.push_back({owner.lifeToken(), std::move(handler)}); }
   void Clear() { handlers_.clear(); }
   int handlerCount() const { return static_cast<int>(handlers_.size()); }
 
@@ -30,15 +28,13 @@ class AdEvent {
     std::erase_if(handlers_, [](const Entry& e) { return e.life.expired(); });
     for (const Entry& e : handlers_) {
       Handler h = e.handler;
-      engine.completions().Post(*e.owner, [h = std::move(h), tuple = std::make_tuple(args...)]() mutable {
-        std::apply(h, std::move(tuple));
-      });
+      engine.completions().Post(
+          e.life, [h = std::move(h), tuple = std::make_tuple(args...)]() mutable { std::apply(h, std::move(tuple)); });
     }
   }
 
  private:
   struct Entry {
-    const Component* owner;
     std::weak_ptr<const int> life;
     Handler handler;
   };
