@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
 
 namespace ws {
 
@@ -98,6 +99,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (!s || *s < 0.0) return fail("wait needs a number of seconds, 0 or more", raw);
       c.kind = Command::Kind::Wait;
       c.value = *s;
+    } else if (verb == "until") {
+      if (args < 1) return fail("until needs the text to wait for", raw);
+      c.kind = Command::Kind::Until;
+      c.name = std::string(Trim(line.substr(line.find(words[1], verb.size()))));
     } else if (verb == "press") {
       if (args < 1) return fail("press needs a button's object name", raw);
       c.kind = Command::Kind::Press;
@@ -204,6 +209,11 @@ bool InputScript::Run(Engine& engine, const Command& c) {
       target->Click();
       return true;
     }
+    case Command::Kind::Until:
+      // What a player reads: a shown text anywhere on screen holding the words.
+      for (const Text* t : engine.FindObjectsOfType<Text>())
+        if (t->isActiveAndEnabled() && t->text.find(c.name) != std::string::npos) return true;
+      return false;
     case Command::Kind::Axis:
       TouchControls::Of(engine).scripted().SetAxis(c.name, static_cast<float>(c.value));
       return true;

@@ -13,13 +13,13 @@ namespace ws {
 
 class Engine;
 
-// A scripted player: "wait S", "press NAME", "axis NAME VALUE", "key NAME",
-// "quit", one a line, "#" to the end of a line is a comment. Parsed once, then
+// A scripted player: "wait S", "until TEXT", "press NAME", "axis NAME VALUE",
+// "key NAME", "quit", one a line, "#" to the end of a line is a comment. Parsed once, then
 // advanced at the start of every frame, before the input sources are polled.
 class InputScript {
  public:
   struct Command {
-    enum class Kind { Wait, Press, Axis, Key, Quit };
+    enum class Kind { Wait, Until, Press, Axis, Key, Quit };
     Kind kind;
     int line;  // 1-based, for messages
     std::string name;

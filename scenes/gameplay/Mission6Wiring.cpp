@@ -30,7 +30,10 @@ std::vector<ObjectiveStep> Mission6Steps(const ExcavatorRig& excavator, const Mi
     const std::string which = i < std::size(kOrdinal) ? kOrdinal[i] : "next";
     // A layer is hidden when it is dug and destroyed once its load is dumped;
     // the dump begins by freezing the excavator.
-    out.push_back({"Dig the " + which + " layer with the bucket", Deactivated(layer), {m6.holder}, {"ExcvatorArm"}});
+    out.push_back({"Dig the " + which + " layer with the bucket",
+                   Deactivated(layer),
+                   {m6.holder},
+                   {"ExcvatorArm", "ExcvatorForeArm"}});
     out.push_back(
         {"Dump the load on the yellow place (" + std::to_string(i + 1) + "/" + std::to_string(m6.layers.size()) + ")",
          AnyOf({Frozen(excavator.shell.root), Gone(layer)}),

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
 
 namespace ws {
 namespace {
@@ -60,6 +61,7 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
            {"key", "line 1: key takes one key name"},
            {"key A B", "line 1: key takes one key name"},
            {"quit now", "line 1: quit takes nothing"},
+           {"until", "line 1: until needs the text"},
            {"wait 1x", "line 1: wait needs a number"},
        }) {
     std::string error;
@@ -180,6 +182,25 @@ TEST_F(InputScriptRun, QuitEndsTheRunWithSuccess) {
   EXPECT_TRUE(engine.application().quitRequested());
   EXPECT_EQ(engine.application().exitCode(), 0);
   EXPECT_TRUE(goClicks.empty());
+}
+
+// "until" reads the screen: it holds the script until a shown text holds the words.
+TEST_F(InputScriptRun, UntilWaitsForTheWordsOnScreenThenGoesOnInTheSameFrame) {
+  GameObject& label = engine.CreateObject("Line");
+  Text& line = label.AddComponent<Text>();
+  line.text = "Step 1/2: Drive";
+  Attach("until Step 2/2\npress Go\n");
+  Frames(5);
+  EXPECT_TRUE(goClicks.empty()) << "not yet: the line still says step 1";
+  line.text = "Step 2/2: Park";
+  label.SetActive(false);
+  Frames(3);
+  EXPECT_TRUE(goClicks.empty()) << "a hidden text is not read";
+  label.SetActive(true);
+  const auto frame = engine.time().frameCount;
+  Frames(1);
+  ASSERT_EQ(goClicks.size(), 1u);
+  EXPECT_EQ(goClicks[0], frame + 1) << "the press follows in the frame the words show";
 }
 
 }  // namespace

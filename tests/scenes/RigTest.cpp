@@ -107,6 +107,30 @@ TEST_F(RigTest, EachVehicleDrivesForwardWhenTheDriverHasIt) {
   }
 }
 
+// The tracked machines stop within about a metre of letting go at full speed, so
+// a player lines the bucket up by driving, not by guessing the coast.
+TEST_F(RigTest, TrackedMachinesStopWithinAboutAMetreOfLettingGo) {
+  for (const RigCase& c : kRigs) {
+    if (std::string(c.name) != "Excavator" && std::string(c.name) != "Buldozer") continue;
+    SCOPED_TRACE(c.name);
+    VehicleShell shell = c.build(engine);
+    shell.controller->SetDriverControl(true);
+    input().SetAxis(DriveAxis::kThrottle, 1.0f);
+    Steps(300);  // at top speed
+    const Vec3 letGo = shell.root->transform().position();
+    input().SetAxis(DriveAxis::kThrottle, 0.0f);
+    Steps(10);
+    EXPECT_GT(glm::distance(letGo, shell.root->transform().position()), 0.05f)
+        << "not yet stopped in a fifth of a second";
+    Steps(240);
+    const float coast = glm::distance(letGo, shell.root->transform().position());
+    EXPECT_LT(coast, 1.3f);
+    EXPECT_GT(coast, 0.2f) << "it slows, it does not stop dead";
+    engine.Destroy(*shell.root);
+    Steps(1);
+  }
+}
+
 TEST_F(RigTest, ExcavatorArmLimitsStayOffTheSeamAndItsBucketIsReadyForDigging) {
   ExcavatorRig rig = BuildExcavator(engine, kAt, kGround);
   const ExcavatorControl& c = *rig.control;
