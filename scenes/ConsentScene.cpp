@@ -1,5 +1,6 @@
-#include "ads/CrossPromo.h"
+#include "ads/AdServers.h"
 #include "ads/TarvexSdk.h"
+#include "ads/TarvexServerAds.h"
 #include "game/flow/DontDestroyOnLoad.h"
 #include "game/flow/KeyPressPaused.h"
 #include "game/flow/PrivacyPolicyController.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
+#include "scenes/ui/HouseAdScreens.h"
 #include "scenes/ui/UiKit.h"
 
 namespace ws {
@@ -62,14 +64,6 @@ struct AdConfiguration {
 };
 const AdConfiguration kAds;
 
-// The house interstitial's template: inactive, copied by the mediation.
-GameObject& BuildCrossPromoTemplate(Engine& engine) {
-  GameObject& root = engine.CreateObject("CrossPromoTemplate");
-  root.SetActive(false);
-  engine.CreateObject("CrossPromo", &root.transform()).AddComponent<CrossPromo>();
-  return root;
-}
-
 TarvexSdkSettings AdSettings(Engine& engine) {
   const AdConfiguration& a = kAds;
   TarvexSdkSettings s;
@@ -84,7 +78,7 @@ TarvexSdkSettings AdSettings(Engine& engine) {
   s.gpVideoAdsID = a.videoAdsID;
   s.gpStartAppApplicationID = a.startAppApplicationID;
   s.gpApplovinSdkKey = a.applovinSdkKey;
-  s.CrossPromo = BuildCrossPromoTemplate(engine);
+  s.CrossPromo = ui::MakeCrossPromoTemplate(engine);
   return s;
 }
 
@@ -95,6 +89,12 @@ void BuildConsentScene(Engine& engine, Scene&) {
 
   // The ad layer lives from the first scene to the end of the process.
   engine.CreateObject("TarvexSdk").AddComponent<TarvexSdk>().Configure(AdSettings(engine));
+  // The ad switch: a second singleton of the same lifetime.
+  auto& adSwitch = engine.CreateObject("TarvexServerAds").AddComponent<TarvexServerAds>();
+  const std::string switchFeed = AdServers::Of(engine).AdSwitchFeed();
+  adSwitch.crossPromoXMLUrlIOS = switchFeed;
+  adSwitch.crossPromoXMLUrlWeb = switchFeed;
+  adSwitch.crossPromoXMLUrlAndroid = switchFeed;
 
   // Time-scale keys are for developers; a player pressing 7 would freeze the game.
   if (engine.application().isDebugBuild) {

@@ -3,6 +3,7 @@
 #include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
+#include "scenes/ui/HouseAdScreens.h"
 #include "scenes/ui/UiKit.h"
 
 namespace ws {
@@ -15,8 +16,14 @@ struct MainMenuLayout {
   const char* loading = "Loading...";
   const char* notSaving = "Progress is not being saved";
   Vec2 buttonSize{340.0f, 76.0f};
-  float firstButtonY = 40.0f;
+  float firstButtonY = 64.0f;
   float buttonStep = 96.0f;
+  // The maker's other games: a banner along the bottom, an icon on each side.
+  Vec2 promoBannerSize{620.0f, 76.0f};
+  float promoBannerFromBottom = 46.0f;
+  Vec2 promoIconSize{190.0f, 236.0f};
+  float promoIconX = 420.0f;
+  float promoIconY = -20.0f;
 };
 const MainMenuLayout kLayout;
 
@@ -67,11 +74,18 @@ void BuildMainMenuScene(Engine& engine, Scene&) {
       backdrop.transform(), "QuitButton", "Quit", row(3), [e] { e->application().Quit(); }, ui::kTheme.secondaryButton);
 
   GameObject& notSaving = ui::MakeText(backdrop.transform(), "NotSavingNote", l.notSaving,
-                                       ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, 40.0f), Vec2(900.0f, 36.0f)),
+                                       ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -226.0f), Vec2(900.0f, 36.0f)),
                                        ui::kTheme.bodySize - 6, TextAnchor::MiddleCenter, ui::kTheme.mutedText)
                               .gameObject();
   notSaving.SetActive(false);
   menu.NotSavingNote = notSaving;
+
+  ui::MakePromoBanner(backdrop.transform(), ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, l.promoBannerFromBottom),
+                                                               l.promoBannerSize));
+  ui::MakePromoIcon(backdrop.transform(), "PromoIconLeft",
+                    ui::Rect::Centered(Vec2(-l.promoIconX, l.promoIconY), l.promoIconSize));
+  ui::MakePromoIcon(backdrop.transform(), "PromoIconRight",
+                    ui::Rect::Centered(Vec2(l.promoIconX, l.promoIconY), l.promoIconSize));
 
   // Covers the menu between Play and the level selection.
   GameObject& loading = ui::MakePanel(canvas.transform(), "TemporaryLoading", ui::kTheme.dim);

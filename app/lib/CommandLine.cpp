@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "autoplay/AutoplayRunner.h"
+#include "platform/core/Application.h"
 
 namespace ws {
 
@@ -30,6 +31,14 @@ std::optional<double> Share(std::string_view option, std::string_view s, std::st
     return std::nullopt;
   }
   return share;
+}
+
+std::optional<std::string> WebAddress(std::string_view option, std::string_view s, std::string& error) {
+  if (!Application::IsWebAddress(s)) {
+    error = std::string(option) + " needs an http:// or https:// address, not '" + std::string(s) + "'";
+    return std::nullopt;
+  }
+  return std::string(s);
 }
 
 }  // namespace
@@ -59,6 +68,12 @@ std::string UsageText() {
          "                        every ad had been shown (default on; see docs/ads.md)\n"
          "  --ad-fill P           share of ad loads that fill, 0 to 1 (default 1)\n"
          "  --ad-latency S        seconds an ad takes to load (default 0.5)\n"
+         "  --ad-server URL       base address of the ad switch feed (default:\n"
+         "                        $WORKSITE_AD_SERVER, else https://ads.worksite.example)\n"
+         "  --promo-server URL    base address of the house-ad feed and its pictures\n"
+         "                        (default: $WORKSITE_PROMO_SERVER, else\n"
+         "                        https://promo.worksite.example)\n"
+         "  --offline             make no network request at all\n"
          "  --help                show this text\n"
          "\n"
          "Exit status: 0 done, 1 bad command line or file (also a screenshot that was\n"
@@ -116,6 +131,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--ad-latency") {
       if (const char* v = value(arg))
         if (auto seconds = Seconds(arg, v, r.error)) r.options.adLatency = *seconds;
+    } else if (arg == "--ad-server") {
+      if (const char* v = value(arg)) r.options.adServer = WebAddress(arg, v, r.error);
+    } else if (arg == "--promo-server") {
+      if (const char* v = value(arg)) r.options.promoServer = WebAddress(arg, v, r.error);
+    } else if (arg == "--offline") {
+      r.options.offline = true;
     } else if (arg == "--autoplay") {
       if (const char* v = value(arg)) {
         std::string why;

@@ -22,6 +22,10 @@ struct GameOptions {
   bool adsOn = true;
   double adFill = 1.0;
   double adLatency = 0.5;
+  // Base addresses of the ad server and the promo feed server (http or https).
+  std::optional<std::string> adServer;
+  std::optional<std::string> promoServer;
+  bool offline = false;  // no network request at all
   bool help = false;
   bool version = false;
 };

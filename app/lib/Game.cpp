@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,7 +10,12 @@
 #include <optional>
 #include <sstream>
 
+#include "ads/AdServers.h"
+#include "ads/CrossPromo.h"
+#include "ads/PromoBanner.h"
+#include "ads/PromoIcon.h"
 #include "ads/TarvexSdk.h"
+#include "ads/TarvexServerAds.h"
 #include "app/lib/InputScript.h"
 #include "autoplay/AutoplayRunner.h"
 #include "game/common/GameControls.h"
@@ -25,6 +31,7 @@
 #include "platform/input/ControlRegistry.h"
 #include "platform/input/DeviceBindingsSource.h"
 #include "platform/input/TouchControls.h"
+#include "platform/net/HttpClient.h"
 #include "platform/store/KeyValueStore.h"
 #include "scenes/Scenes.h"
 
@@ -46,6 +53,10 @@ void ToStderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cas
 void ResetSingletons() {
   GameManager::ResetInstance();
   TarvexSdk::ResetInstance();
+  TarvexServerAds::ResetInstance();
+  CrossPromo::ResetCounter();
+  PromoBanner::ResetCounter();
+  PromoIcon::ResetCounter();
   DontDestroyOnLoad::ResetCreated();
   Preferences::ResetInstance();
 }
@@ -126,6 +137,26 @@ int CheckScreenshot(Engine& engine, const Backend& backend, const GameOptions& o
   return status == kExitOk ? kExitUsage : status;
 }
 
+// The command line wins over the environment, which wins over the default.
+std::string ServerAddress(const std::optional<std::string>& option, const char* variable, std::string_view fallback,
+                          Log& log) {
+  if (option) return *option;
+  if (const char* env = std::getenv(variable); env && *env) {
+    if (Application::IsWebAddress(env)) return env;
+    log.Write(std::string("worksite: ") + variable + " is not an http or https address; using " +
+              std::string(fallback));
+  }
+  return std::string(fallback);
+}
+
+void ConfigureNetwork(Engine& engine, const GameOptions& options) {
+  HttpClient::Of(engine).settings.offline = options.offline;
+  AdServers& servers = AdServers::Of(engine);
+  servers.adServer = ServerAddress(options.adServer, "WORKSITE_AD_SERVER", AdServers::kDefaultAdServer, engine.log());
+  servers.promoServer =
+      ServerAddress(options.promoServer, "WORKSITE_PROMO_SERVER", AdServers::kDefaultPromoServer, engine.log());
+}
+
 }  // namespace
 
 int RunGame(Engine& engine, const GameOptions& options) {
@@ -180,6 +211,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
   // table is read against them.
   RegisterGameControls(engine);
   std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir);
+  ConfigureNetwork(engine, options);
 
   AdServiceOptions ads = AdService::Of(engine).options();
   ads.enabled = options.adsOn;

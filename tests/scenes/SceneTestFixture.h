@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/Scenes.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -24,11 +25,13 @@ class GameScenesTest : public FlowTest {
       if (Button* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) return b->Click();
     return false;
   }
-  // Names of the buttons a player can click now.
+  // Names of the buttons a player can click now: drawn (under an enabled
+  // canvas, not faded out) and enabled. The hidden house ads do not count.
   std::vector<std::string> VisibleButtons() {
     std::vector<std::string> out;
-    for (Button* b : engine.FindObjectsOfType<Button>())
-      if (b->isActiveAndEnabled()) out.push_back(b->gameObject().name);
+    for (const UiElement& e : UiSystem::Of(engine).Layout())
+      if (Button* b = e.object->GetComponent<Button>(); b && b->isActiveAndEnabled() && e.alpha > 0.0f)
+        out.push_back(b->gameObject().name);
     return out;
   }
   GameObject& Obj(const std::string& name) {

@@ -1,0 +1,91 @@
+#include "ads/HousePromo.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ads/FeedFields.h"
+#include "ads/FeedWait.h"
+#include "platform/core/Engine.h"
+#include "platform/net/HttpClient.h"
+
+namespace ws {
+
+void HousePromo::Start() { StartCoroutine(FeedRoutine()); }
+
+void HousePromo::RequestFeed() {
+  ownAppRefetches_ = 0;
+  StartCoroutine(FeedRoutine());
+}
+
+Routine HousePromo::FeedRoutine() {
+  BeforeFetch();
+  const std::string& url =
+      feed::ChooseAddress(engine().application(), crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid);
+  std::shared_ptr<Download> www = HttpClient::Of(engine()).Get(*this, url, DownloadKind::Text);
+  co_await UntilDone(www);
+  if (!www->error().empty()) {
+    Log(std::string(lines().downloadError) + www->error());
+    co_return;
+  }
+  std::string why;
+  std::optional<XmlDocument> doc = XmlDocument::Parse(www->text(), &why);
+  if (!doc) {
+    Log(typeName() + " feed not read: " + why);
+    co_return;
+  }
+  if (!ProcessGamesCount(doc->SelectNodes("games/count"))) co_return;
+  if (!ProcessGames(doc->SelectNodes("games/game"))) co_return;
+  AfterProcessing();
+}
+
+bool HousePromo::ProcessGamesCount(const std::vector<XmlNode>& nodes) {
+  for (const XmlNode& node : nodes) {
+    const std::optional<int> count = feed::ParseInt16(node.Attribute("id"));
+    if (!count) {
+      Log(typeName() + " feed: a count without a valid id");
+      return false;
+    }
+    countAds = *count;
+  }
+  return true;
+}
+
+bool HousePromo::ProcessGames(const std::vector<XmlNode>& nodes) {
+  double& pickGame = PickGame();
+  pickGame = pickGame < countAds ? pickGame + 1.0 : 1.0;
+  const std::string& bundle = engine().application().bundleIdentifier;
+  for (const XmlNode& node : nodes) {
+    const std::optional<int> gameId = feed::ParseInt16(node.Attribute("id"));
+    if (!gameId) {
+      Log(typeName() + " feed: a game without a valid id");
+      return false;
+    }
+    if (*gameId != pickGame) continue;
+    const std::optional<std::string> text = node.ChildInnerText("promoText");
+    const std::optional<std::string> thumb = node.ChildInnerText("thumbURL");
+    const std::optional<std::string> address = node.ChildInnerText("Link");
+    if (!text || !thumb || !address) {
+      Log(typeName() + " feed: game " + std::to_string(*gameId) + " lacks promoText, thumbURL or Link");
+      return false;
+    }
+    promoText = *text;
+    thumbURL = *thumb;
+    link = *address;
+    if (link.find(bundle) != std::string::npos) {
+      Log(std::string(lines().ownApp));
+      const int bound = std::clamp(countAds, 1, kMaxOwnAppRefetches);
+      if (ownAppRefetches_ < bound) {
+        ++ownAppRefetches_;
+        StartCoroutine(FeedRoutine());
+      } else {
+        Log(typeName() + ": the promo feed offers no game but this one");
+      }
+      return true;
+    }
+    ownAppRefetches_ = 0;
+    TakeGame();
+  }
+  return true;
+}
+
+}  // namespace ws

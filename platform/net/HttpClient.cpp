@@ -1,0 +1,264 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/core/Application.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/net/ImageDecoder.h"
+
+namespace ws {
+
+struct HttpClient::Transfer {
+  Ref<Component> owner;
+  std::weak_ptr<Download> download;
+  std::string url;
+  DownloadKind kind = DownloadKind::Text;
+  CURL* easy = nullptr;
+  std::string body;
+  std::size_t cap = 0;
+  bool overCap = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+  }
+  bool orphaned() const { return !owner || download.expired(); }
+};
+
+namespace {
+
+std::once_flag curlInit;
+
+CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
+
+long Millis(double seconds) { return static_cast<long>(std::ceil(std::max(0.0, seconds) * 1000.0)); }
+
+// Caps the body here, as it arrives: a length header may lie and a chunked
+// body has none, so this is the only place the limit always holds.
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<HttpClient::Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t->body.size() + n > t->cap) {
+    t->overCap = true;
+    return 0;  // libcurl ends the transfer with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+std::string CurlErrorText(int code, const char* buffer) {
+  if (buffer && buffer[0]) return buffer;
+  return curl_easy_strerror(static_cast<CURLcode>(code));
+}
+
+}  // namespace
+
+HttpClient::HttpClient(Engine& engine) : engine_(engine) {
+  std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  for (auto& t : active_) {
+    curl_multi_remove_handle(Multi(multi_), t->easy);
+  }
+  active_.clear();
+  queued_.clear();
+  curl_multi_cleanup(Multi(multi_));
+  {
+    std::lock_guard lock(decodeMutex_);
+    stopDecoder_ = true;
+    decodeJobs_.clear();
+  }
+  decodeWake_.notify_all();
+  if (decoder_.joinable()) decoder_.join();
+}
+
+HttpClient& HttpClient::Of(Engine& engine) { return engine.GetSubsystem<HttpClient>(); }
+
+std::shared_ptr<Download> HttpClient::Get(Component& owner, std::string url, DownloadKind kind) {
+  auto d = std::make_shared<Download>(url, kind);
+  if (settings.offline) {
+    FailLater(owner, d, "offline");
+    return d;
+  }
+  if (!Application::IsWebAddress(url)) {
+    FailLater(owner, d, "not an http or https address");
+    return d;
+  }
+  auto t = std::make_unique<Transfer>();
+  t->owner = Ref<Component>(owner);
+  t->download = d;
+  t->url = std::move(url);
+  t->kind = kind;
+  t->cap = kind == DownloadKind::Image ? settings.imageBodyCap : settings.textBodyCap;
+  queued_.push_back(std::move(t));
+  return d;
+}
+
+void HttpClient::FailLater(Component& owner, const std::shared_ptr<Download>& d, std::string error) {
+  Deliver(Ref<Component>(owner), d, std::move(error), {}, nullptr, 0);
+}
+
+void HttpClient::StartQueued() {
+  while (!queued_.empty() && static_cast<int>(active_.size()) < std::max(1, settings.maxConcurrentTransfers)) {
+    std::unique_ptr<Transfer> t = std::move(queued_.front());
+    queued_.pop_front();
+    if (t->orphaned()) continue;
+    CURL* e = curl_easy_init();
+    if (!e) {
+      Deliver(t->owner, t->download, "out of transfer handles", {}, nullptr, 0);
+      continue;
+    }
+    t->easy = e;
+    const double total = t->kind == DownloadKind::Image ? settings.imageTimeoutSeconds : settings.textTimeoutSeconds;
+    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, settings.maxRedirects)));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(settings.connectTimeoutSeconds));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(total));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(settings.lowSpeedSeconds))));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Worksite/0.1");
+    curl_multi_add_handle(Multi(multi_), e);
+    active_.push_back(std::move(t));
+  }
+}
+
+void HttpClient::BeginFrame(Engine&) {
+  // Transfers whose owner or download went are dropped without a word.
+  std::erase_if(queued_, [](const auto& t) { return t->orphaned(); });
+  std::erase_if(active_, [this](const auto& t) {
+    if (!t->orphaned()) return false;
+    curl_multi_remove_handle(Multi(multi_), t->easy);
+    return true;
+  });
+  StartQueued();
+  if (!active_.empty()) {
+    int running = 0;
+    curl_multi_perform(Multi(multi_), &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* raw = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+      const int code = msg->data.result;
+      auto it = std::find_if(active_.begin(), active_.end(), [raw](const auto& t) { return t.get() == raw; });
+      if (it == active_.end()) continue;
+      std::unique_ptr<Transfer> t = std::move(*it);
+      active_.erase(it);
+      curl_multi_remove_handle(Multi(multi_), t->easy);
+      Finish(*t, code);
+    }
+    for (auto& t : active_) {
+      auto d = t->download.lock();
+      if (!d) continue;
+      curl_off_t expected = -1;
+      curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+      // Never 1 before the end: that value means "arrived whole".
+      if (expected > 0)
+        d->progress_ =
+            std::min(0.99f, static_cast<float>(static_cast<double>(t->body.size()) / static_cast<double>(expected)));
+    }
+    StartQueued();
+  }
+  CollectDecoded();
+}
+
+void HttpClient::Finish(Transfer& t, int curlCode) {
+  long status = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  const int responseCode = static_cast<int>(status);
+  std::string error;
+  if (t.overCap || curlCode == CURLE_FILESIZE_EXCEEDED)
+    error = "body larger than " + std::to_string(t.cap) + " bytes";
+  else if (curlCode != CURLE_OK)
+    error = CurlErrorText(curlCode, t.errorBuffer);
+  else if (responseCode < 200 || responseCode > 299)
+    error = "HTTP " + std::to_string(responseCode);
+  if (!error.empty() || t.kind == DownloadKind::Text) {
+    Deliver(t.owner, t.download, std::move(error), std::move(t.body), nullptr, responseCode);
+    return;
+  }
+  const std::uint64_t id = nextDecodeId_++;
+  decoding_.push_back({id, t.owner, t.download, responseCode});
+  {
+    std::lock_guard lock(decodeMutex_);
+    decodeJobs_.push_back({id, std::move(t.body), settings.maxImageSide, settings.maxImageChannels});
+    if (!decoder_.joinable()) decoder_ = std::thread([this] { DecodeLoop(); });
+  }
+  decodeWake_.notify_one();
+}
+
+void HttpClient::DecodeLoop() {
+  std::unique_lock lock(decodeMutex_);
+  for (;;) {
+    decodeWake_.wait(lock, [this] { return stopDecoder_ || !decodeJobs_.empty(); });
+    if (stopDecoder_) return;
+    DecodeJob job = std::move(decodeJobs_.front());
+    decodeJobs_.pop_front();
+    lock.unlock();
+    DecodeResult r{job.id, nullptr, {}};
+    r.texture = DecodeImage(job.bytes, ImageLimits{job.maxSide, job.maxChannels}, &r.error);
+    lock.lock();
+    decodeResults_.push_back(std::move(r));
+  }
+}
+
+void HttpClient::CollectDecoded() {
+  if (decoding_.empty()) return;
+  std::vector<DecodeResult> results;
+  {
+    std::lock_guard lock(decodeMutex_);
+    results.swap(decodeResults_);
+  }
+  for (DecodeResult& r : results) {
+    auto it = std::find_if(decoding_.begin(), decoding_.end(), [&](const Decoding& d) { return d.id == r.id; });
+    if (it == decoding_.end()) continue;
+    Decoding d = std::move(*it);
+    decoding_.erase(it);
+    if (r.texture) r.texture->name = "download";
+    Deliver(d.owner, d.download, std::move(r.error), {}, std::move(r.texture), d.responseCode);
+  }
+  // A gone owner's picture is not waited for.
+  std::erase_if(decoding_, [](const Decoding& d) { return !d.owner || d.download.expired(); });
+}
+
+void HttpClient::Deliver(const Ref<Component>& owner, std::weak_ptr<Download> download, std::string error,
+                         std::string text, std::shared_ptr<Texture> texture, int responseCode) {
+  Component* c = owner.get();
+  if (!c) return;
+  engine_.completions().Post(*c, [download = std::move(download), error = std::move(error), text = std::move(text),
+                                  texture = std::move(texture), responseCode]() mutable {
+    auto d = download.lock();
+    if (!d) return;
+    d->done_ = true;
+    d->error_ = std::move(error);
+    d->text_ = std::move(text);
+    d->texture_ = std::move(texture);
+    d->responseCode_ = responseCode;
+    if (d->error_.empty()) d->progress_ = 1.0f;
+  });
+}
+
+void HttpClient::WaitForActivity(int maxMs) {
+  int fds = 0;
+  curl_multi_poll(Multi(multi_), nullptr, 0, std::max(0, maxMs), &fds);
+}
+
+}  // namespace ws

@@ -1,0 +1,97 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/EngineSubsystem.h"
+#include "platform/core/Ref.h"
+#include "platform/net/Download.h"
+#include "platform/net/NetSettings.h"
+
+namespace ws {
+
+class Component;
+class Engine;
+
+// HTTP(S) GET for components. Transfers run inside libcurl's multi interface,
+// driven once a frame from the frame loop, so no frame ever waits on the
+// network; images are decoded on a worker thread. Results reach the download
+// through the engine's completion queue in a later frame, at any time scale.
+// A request belongs to a component: when the component (or its object) goes,
+// or its Download is dropped, the transfer is cancelled and nothing calls back.
+class HttpClient : public EngineSubsystem {
+ public:
+  explicit HttpClient(Engine& engine);
+  ~HttpClient() override;
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+  static HttpClient& Of(Engine& engine);
+
+  NetSettings settings;
+
+  // Starts (or queues) a GET of an http or https address. Never calls back
+  // from inside this call; any other address fails in a later frame.
+  std::shared_ptr<Download> Get(Component& owner, std::string url, DownloadKind kind);
+
+  int activeCount() const { return static_cast<int>(active_.size()); }
+  int queuedCount() const { return static_cast<int>(queued_.size()); }
+  int decodingCount() const { return static_cast<int>(decoding_.size()); }
+  bool idle() const { return active_.empty() && queued_.empty() && decoding_.empty(); }
+  // Blocks up to `maxMs` for network activity: for headless loops and tests
+  // that would otherwise spin. The game's own frames never call it.
+  void WaitForActivity(int maxMs);
+
+  // After input; before the completion queue is drained.
+  int priority() const override { return -50; }
+  void BeginFrame(Engine&) override;
+
+  struct Transfer;  // one libcurl transfer; internal
+
+ private:
+  struct DecodeJob {
+    std::uint64_t id;
+    std::string bytes;
+    int maxSide;
+    int maxChannels;
+  };
+  struct DecodeResult {
+    std::uint64_t id;
+    std::shared_ptr<Texture> texture;
+    std::string error;
+  };
+  struct Decoding {
+    std::uint64_t id;
+    Ref<Component> owner;
+    std::weak_ptr<Download> download;
+    int responseCode;
+  };
+
+  void StartQueued();
+  void Finish(Transfer& t, int curlCode);
+  void Deliver(const Ref<Component>& owner, std::weak_ptr<Download> download, std::string error, std::string text,
+               std::shared_ptr<Texture> texture, int responseCode);
+  void FailLater(Component& owner, const std::shared_ptr<Download>& d, std::string error);
+  void DecodeLoop();
+  void CollectDecoded();
+
+  Engine& engine_;
+  void* multi_ = nullptr;  // CURLM*
+  std::vector<std::unique_ptr<Transfer>> active_;
+  std::deque<std::unique_ptr<Transfer>> queued_;
+  std::vector<Decoding> decoding_;
+  std::uint64_t nextDecodeId_ = 1;
+
+  std::mutex decodeMutex_;
+  std::condition_variable decodeWake_;
+  std::deque<DecodeJob> decodeJobs_;
+  std::vector<DecodeResult> decodeResults_;
+  bool stopDecoder_ = false;
+  std::thread decoder_;
+};
+
+}  // namespace ws
