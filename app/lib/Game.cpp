@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -260,6 +260,11 @@ int RunGame(Engine& engine, const GameOptions& options) {
       last = now;
     }
     engine.RunFrame(dt);
+    // Frames that do not wait for the clock would outrun a download: while one
+    // is in flight they wait for the network, up to a frame's time.
+    if (!realTime)
+      if (HttpClient& net = HttpClient::Of(engine); !net.idle())
+        net.WaitForActivity(static_cast<int>(kHeadlessFrame * 1000.0));
   }
   return CheckScreenshot(engine, *backend, options, status);
 }

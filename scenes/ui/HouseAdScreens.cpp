@@ -52,9 +52,15 @@ GameObject& MakeTile(Transform& parent, std::string name, const Rect& rect) {
   GameObject& object = MakePanel(parent, std::move(name), kHouseAd.tile, rect);
   object.AddComponent<Button>();
   object.AddComponent<CanvasGroup>().alpha = 0.0f;
-  MakeText(object.transform(), "AdTag", kHouseAd.adTag, Rect::Anchored(Vec2(1.0f), Vec2(-20.0f, -12.0f), Vec2(36.0f, 20.0f)),
-           14, TextAnchor::MiddleCenter, kTheme.accent);
   return object;
+}
+
+// Marks the promotion as an ad; made last so that it draws over the picture.
+void AddAdTag(Transform& tile) {
+  GameObject& back =
+      MakePanel(tile, "AdTag", kTheme.accent, Rect::Anchored(Vec2(1.0f), Vec2(-22.0f, -14.0f), Vec2(36.0f, 22.0f)));
+  MakeText(back.transform(), "AdTagText", kHouseAd.adTag, Rect::Full(), 15, TextAnchor::MiddleCenter, kTheme.buttonText)
+      .bold = true;
 }
 
 }  // namespace
@@ -71,17 +77,19 @@ GameObject& MakeCrossPromoTemplate(Engine& engine) {
   PointAtServer(promo, AdServers::Of(engine));
 
   GameObject& card = MakePanel(body.transform(), "PromoCard", l.card, Rect::Centered(Vec2(0.0f), l.cardSize));
-  Text& title = MakeText(card.transform(), HouseAdNames::kTitle, "",
-                         Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -l.titleFromTop), Vec2(l.cardSize.x - 160.0f, 70.0f)),
-                         kTheme.headingSize, TextAnchor::MiddleCenter, kTheme.accent);
+  Text& title =
+      MakeText(card.transform(), HouseAdNames::kTitle, "",
+               Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -l.titleFromTop), Vec2(l.cardSize.x - 160.0f, 70.0f)),
+               kTheme.headingSize, TextAnchor::MiddleCenter, kTheme.accent);
   title.bold = true;
   RawImage& picture =
       MakePicture(card.transform(), HouseAdNames::kPromo512, Rect::Centered(Vec2(0.0f, l.pictureY), l.pictureSize));
   MakeButton(card.transform(), HouseAdNames::kInstallButton, l.installLabel,
              Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, l.installFromBottom), l.installSize), nullptr);
-  MakeButton(card.transform(), HouseAdNames::kCloseButton, l.closeLabel,
-             Rect::Anchored(Vec2(1.0f), Vec2(-l.closeSize.x * 0.5f - 12.0f, -l.closeSize.y * 0.5f - 12.0f), l.closeSize),
-             nullptr, kTheme.secondaryButton);
+  MakeButton(
+      card.transform(), HouseAdNames::kCloseButton, l.closeLabel,
+      Rect::Anchored(Vec2(1.0f), Vec2(-l.closeSize.x * 0.5f - 12.0f, -l.closeSize.y * 0.5f - 12.0f), l.closeSize),
+      nullptr, kTheme.secondaryButton);
   promo.txtTitle = title;
   promo.imgPromo512 = picture;
   return root;
@@ -95,10 +103,11 @@ PromoBanner& MakePromoBanner(Transform& parent, const Rect& rect) {
   const float side = rect.size.y - 2.0f * l.bannerPad;
   banner.promoImage = MakePicture(tile.transform(), HouseAdNames::kPicture,
                                   Rect::Anchored(Vec2(0.0f, 0.5f), Vec2(l.bannerPad + side * 0.5f, 0.0f), Vec2(side)));
-  banner.bannerText = MakeText(tile.transform(), HouseAdNames::kCaption, l.placeholder,
-                               {Vec2(0.0f), Vec2(1.0f), Vec2((side + l.bannerPad) * 0.5f, 0.0f),
-                                Vec2(-(side + 4.0f * l.bannerPad), 0.0f)},
-                               l.bannerTextSize, TextAnchor::MiddleLeft);
+  banner.bannerText = MakeText(
+      tile.transform(), HouseAdNames::kCaption, l.placeholder,
+      {Vec2(0.0f), Vec2(1.0f), Vec2((side + l.bannerPad) * 0.5f, 0.0f), Vec2(-(side + 4.0f * l.bannerPad), 0.0f)},
+      l.bannerTextSize, TextAnchor::MiddleLeft);
+  AddAdTag(tile.transform());
   return banner;
 }
 
@@ -114,6 +123,7 @@ PromoIcon& MakePromoIcon(Transform& parent, std::string name, const Rect& rect) 
                            Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, l.iconCaptionHeight * 0.5f + 2.0f),
                                           Vec2(rect.size.x - 8.0f, l.iconCaptionHeight)),
                            l.iconTextSize);
+  AddAdTag(tile.transform());
   return icon;
 }
 
