@@ -30,7 +30,7 @@ void AppendText(const pugi::xml_node& node, std::string& out) {
 // Depth and node count, walked without recursion; false beyond the limits.
 bool WithinLimits(const pugi::xml_document& doc, const XmlLimits& limits, std::string* error) {
   std::size_t nodes = 0;
-  int depth = 0;
+  int depth = 1;  // of `n`: the root element is at 1
   for (pugi::xml_node n = doc.first_child(); n;) {
     if (n.type() == pugi::node_doctype) {
       if (error) *error = "document type declarations are not accepted";
@@ -40,11 +40,12 @@ bool WithinLimits(const pugi::xml_document& doc, const XmlLimits& limits, std::s
       if (error) *error = "too many nodes";
       return false;
     }
+    if (n.type() == pugi::node_element && depth > limits.maxDepth) {
+      if (error) *error = "nested too deeply";
+      return false;
+    }
     if (n.first_child()) {
-      if (++depth > limits.maxDepth) {
-        if (error) *error = "nested too deeply";
-        return false;
-      }
+      ++depth;
       n = n.first_child();
       continue;
     }

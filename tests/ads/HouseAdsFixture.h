@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LoopbackServer.h"
 #include "NetFixture.h"
@@ -18,6 +19,26 @@
 
 namespace ws::test {
 
+struct PromoGame {
+  std::string id;
+  std::string promoText;
+  std::string thumbURL;
+  std::string link;
+};
+
+// A house-ad feed; empty fields leave their child out.
+inline std::string PromoFeed(const std::string& count, const std::vector<PromoGame>& games) {
+  std::string s = "<games><count id=\"" + count + "\"/>";
+  for (const PromoGame& g : games) {
+    s += "<game id=\"" + g.id + "\">";
+    if (!g.promoText.empty()) s += "<promoText>" + g.promoText + "</promoText>";
+    if (!g.thumbURL.empty()) s += "<thumbURL>" + g.thumbURL + "</thumbURL>";
+    if (!g.link.empty()) s += "<Link>" + g.link + "</Link>";
+    s += "</game>";
+  }
+  return s + "</games>";
+}
+
 // An engine whose feeds come from a loopback server in this process. Files
 // are served from `files` (path to body), which a test may change at any
 // time; the demo site is there from the start.
@@ -25,13 +46,11 @@ class HouseAdsTest : public ::testing::Test {
  protected:
   HouseAdsTest() {
     ResetCounters();
-    engine.log().SetCapture(true);
-    HttpClient::Of(engine).settings = FastNetSettings();
-    AdServers::Of(engine).adServer = server.base();
-    AdServers::Of(engine).promoServer = server.base();
+    Configure(engine);
     for (const demo::DemoFile& f : demo::MakeDemoPromoSite(server.base(), bundle())) Serve(f.path, f.body);
     server.server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(filesMutex_);
+      ++hits_[req.path];
       auto it = files_.find(req.path);
       if (it == files_.end()) {
         res.status = 404;
@@ -49,10 +68,21 @@ class HouseAdsTest : public ::testing::Test {
     TarvexServerAds::ResetInstance();
     TarvexSdk::ResetInstance();
   }
+  // Log captured, short network limits, both feed servers on the loopback server.
+  void Configure(Engine& e) {
+    e.log().SetCapture(true);
+    HttpClient::Of(e).settings = FastNetSettings();
+    AdServers::Of(e).adServer = server.base();
+    AdServers::Of(e).promoServer = server.base();
+  }
   const std::string& bundle() { return engine.application().bundleIdentifier; }
   void Serve(const std::string& path, std::string body) {
     std::lock_guard lock(filesMutex_);
     files_[path] = std::move(body);
+  }
+  int Hits(const std::string& path) {
+    std::lock_guard lock(filesMutex_);
+    return hits_[path];
   }
   std::string Url(const std::string& path) const { return server.Url(path); }
   bool RunUntil(const std::function<bool()>& done, double wall = 3.0) { return driver.RunUntil(done, wall); }
@@ -75,6 +105,7 @@ class HouseAdsTest : public ::testing::Test {
  private:
   std::mutex filesMutex_;
   std::map<std::string, std::string> files_;
+  std::map<std::string, int> hits_;
 };
 
 }  // namespace ws::test
