@@ -54,6 +54,7 @@ bool HousePromo::ProcessGames(const std::vector<XmlNode>& nodes) {
   double& pickGame = PickGame();
   pickGame = pickGame < countAds ? pickGame + 1.0 : 1.0;
   const std::string& bundle = engine().application().bundleIdentifier;
+  bool found = false;
   for (const XmlNode& node : nodes) {
     const std::optional<int> gameId = feed::ParseInt16(node.Attribute("id"));
     if (!gameId) {
@@ -61,6 +62,7 @@ bool HousePromo::ProcessGames(const std::vector<XmlNode>& nodes) {
       return false;
     }
     if (*gameId != pickGame) continue;
+    found = true;
     const std::optional<std::string> text = node.ChildInnerText("promoText");
     const std::optional<std::string> thumb = node.ChildInnerText("thumbURL");
     const std::optional<std::string> address = node.ChildInnerText("Link");
@@ -85,6 +87,7 @@ bool HousePromo::ProcessGames(const std::vector<XmlNode>& nodes) {
     ownAppRefetches_ = 0;
     TakeGame();
   }
+  if (!found) Log(typeName() + " feed: no game " + feed::ShortestDecimal(pickGame));
   return true;
 }
 

@@ -28,7 +28,10 @@ std::shared_ptr<Texture> DecodeImage(std::string_view bytes, const ImageLimits& 
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return Fail(error, "unreadable image header");
+  if (!stbi_info_from_memory(data, len, &w, &h, &channels)) {
+    const char* why = stbi_failure_reason();
+    return Fail(error, std::string("image header not accepted: ") + (why ? why : "unknown"));
+  }
   if (w <= 0 || h <= 0 || w > limits.maxSide || h > limits.maxSide)
     return Fail(error, "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels refused");
   if (channels < 1 || channels > limits.maxChannels)

@@ -179,7 +179,8 @@ TEST_F(CrossPromoTest, TheInterstitialSortsAboveEveryOtherCanvas) {
   Settle();
   promo->showMorviAds();
   for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
-    if (c != promo->thisCanv.get()) EXPECT_GT(promo->thisCanv->sortingOrder, c->sortingOrder) << c->gameObject().name;
+    if (c == promo->thisCanv.get()) continue;
+    EXPECT_GT(promo->thisCanv->sortingOrder, c->sortingOrder) << c->gameObject().name;
   }
   // Clicks land on the ad, not on what lies below.
   const std::vector<UiElement> layout = UiSystem::Of(engine).Layout();

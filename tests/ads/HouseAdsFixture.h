@@ -48,15 +48,14 @@ class HouseAdsTest : public ::testing::Test {
     ResetCounters();
     Configure(engine);
     for (const demo::DemoFile& f : demo::MakeDemoPromoSite(server.base(), bundle())) Serve(f.path, f.body);
-    server.server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    // Served files come first; a test's own routes answer everything else.
+    server.server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(filesMutex_);
       ++hits_[req.path];
       auto it = files_.find(req.path);
-      if (it == files_.end()) {
-        res.status = 404;
-        return;
-      }
+      if (it == files_.end()) return httplib::Server::HandlerResponse::Unhandled;
       res.set_content(it->second, "application/octet-stream");
+      return httplib::Server::HandlerResponse::Handled;
     });
   }
   ~HouseAdsTest() override { ResetCounters(); }

@@ -14,6 +14,10 @@ namespace ws::test {
 class LoopbackServer {
  public:
   LoopbackServer() {
+    // One request per connection, so that a client's idle connection never
+    // holds a server thread; and threads enough for many slow handlers at once.
+    server.set_keep_alive_max_count(1);
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     port_ = server.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server.listen_after_bind(); });
   }
