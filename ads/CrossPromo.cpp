@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "ads/FeedWait.h"
 #include "ads/HouseAdNames.h"
 #include "platform/core/CloneMap.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Routine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
@@ -52,7 +52,8 @@ void CrossPromo::RaiseCanvas() {
   if (!own) return;
   for (Canvas* c : engine().FindObjectsOfType<Canvas>()) {
     // Saturating: a canvas already at the top order cannot push this one past it.
-    if (c->sortingOrder >= own->sortingOrder) own->sortingOrder = c->sortingOrder == INT_MAX ? INT_MAX : c->sortingOrder + 1;
+    if (c->sortingOrder >= own->sortingOrder)
+      own->sortingOrder = c->sortingOrder == INT_MAX ? INT_MAX : c->sortingOrder + 1;
   }
 }
 
@@ -78,7 +79,7 @@ Routine CrossPromo::setThumb() {
   std::shared_ptr<Download> image = HttpClient::Of(engine()).Get(*this, thumbURL, DownloadKind::Image);
   www = image;
   if (Text* title = txtTitle.get()) title->text = promoText;
-  co_await UntilDone(image);
+  while (!image->isDone()) co_await WaitUnscaled(0.0f);
   if (!image->succeeded()) Log("CrossPromo image not loaded: " + image->error());
 }
 

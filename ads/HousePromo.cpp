@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "ads/FeedFields.h"
-#include "ads/FeedWait.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Routine.h"
 #include "platform/net/HttpClient.h"
 
 namespace ws {
@@ -22,7 +22,8 @@ Routine HousePromo::FeedRoutine() {
   const std::string& url =
       feed::ChooseAddress(engine().application(), crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid);
   std::shared_ptr<Download> www = HttpClient::Of(engine()).Get(*this, url, DownloadKind::Text);
-  co_await UntilDone(www);
+  // Downloads go on while the game is paused, and so does this wait.
+  while (!www->isDone()) co_await WaitUnscaled(0.0f);
   if (!www->error().empty()) {
     Log(std::string(lines().downloadError) + www->error());
     co_return;

@@ -1,7 +1,7 @@
 #include "ads/PromoTile.h"
 
-#include "ads/FeedWait.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Routine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
@@ -36,7 +36,7 @@ void PromoTile::TakeGame() {
 
 Routine PromoTile::setThumb() {
   std::shared_ptr<Download> www = HttpClient::Of(engine()).Get(*this, thumbURL, DownloadKind::Image);
-  co_await UntilDone(www);
+  while (!www->isDone()) co_await WaitUnscaled(0.0f);
   if (www->progress() != 1.0f) {
     Log(typeName() + " image not shown: " + www->error());
     co_return;

@@ -1,8 +1,8 @@
 #include "ads/TarvexServerAds.h"
 
 #include "ads/FeedFields.h"
-#include "ads/FeedWait.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Routine.h"
 #include "platform/net/HttpClient.h"
 
 namespace ws {
@@ -40,7 +40,8 @@ Routine TarvexServerAds::FetchSwitch() {
   const std::string& url =
       feed::ChooseAddress(engine().application(), crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid);
   std::shared_ptr<Download> www = HttpClient::Of(engine()).Get(*this, url, DownloadKind::Text);
-  co_await UntilDone(www);
+  // Downloads go on while the game is paused, and so does this wait.
+  while (!www->isDone()) co_await WaitUnscaled(0.0f);
   if (!www->error().empty()) {
     Log("Morvi icon ERROR: " + www->error());
     co_return;

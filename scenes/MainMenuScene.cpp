@@ -80,8 +80,8 @@ void BuildMainMenuScene(Engine& engine, Scene&) {
   notSaving.SetActive(false);
   menu.NotSavingNote = notSaving;
 
-  ui::MakePromoBanner(backdrop.transform(), ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, l.promoBannerFromBottom),
-                                                               l.promoBannerSize));
+  ui::MakePromoBanner(backdrop.transform(),
+                      ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, l.promoBannerFromBottom), l.promoBannerSize));
   ui::MakePromoIcon(backdrop.transform(), "PromoIconLeft",
                     ui::Rect::Centered(Vec2(-l.promoIconX, l.promoIconY), l.promoIconSize));
   ui::MakePromoIcon(backdrop.transform(), "PromoIconRight",

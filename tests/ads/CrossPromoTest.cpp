@@ -19,7 +19,9 @@ using test::PromoGame;
 class CrossPromoTest : public test::HouseAdsTest {
  protected:
   CrossPromoTest() {
-    for (int i = 1; i <= 3; ++i) Serve("/img/g" + std::to_string(i) + ".png", demo::DemoPicturePng(demo::DemoGames()[static_cast<size_t>(i - 1)], 32));
+    for (int i = 1; i <= 3; ++i)
+      Serve("/img/g" + std::to_string(i) + ".png",
+            demo::DemoPicturePng(demo::DemoGames()[static_cast<size_t>(i - 1)], 32));
   }
   PromoGame Game(int n, std::string link = "") {
     const std::string id = std::to_string(n);
@@ -186,6 +188,14 @@ TEST_F(CrossPromoTest, TheInterstitialSortsAboveEveryOtherCanvas) {
   const std::vector<UiElement> layout = UiSystem::Of(engine).Layout();
   ASSERT_FALSE(layout.empty());
   EXPECT_EQ(layout.back().canvas, promo->thisCanv.get());
+}
+
+TEST_F(CrossPromoTest, WorksWhileTheGameIsPaused) {
+  // The pause menu asks for an ad: fetches, pictures and the next game all
+  // arrive at time scale 0.
+  engine.time().timeScale = 0.0f;
+  Start(PromoFeed("3", {Game(1), Game(2), Game(3)}));
+  EXPECT_EQ(Sequence(3), (Shown{"Game 1", "Game 2", "Game 3"}));
 }
 
 TEST_F(CrossPromoTest, TheFeedAddressesDefaultToThePromoServer) {

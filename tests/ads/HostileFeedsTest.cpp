@@ -41,7 +41,9 @@ class SilentPort {
   int port_ = 0;
 };
 
-std::string Png(int w, int h) { return demo::EncodePng(w, h, std::vector<std::uint8_t>(size_t(w) * size_t(h) * 4, 200)); }
+std::string Png(int w, int h) {
+  return demo::EncodePng(w, h, std::vector<std::uint8_t>(size_t(w) * size_t(h) * 4, 200));
+}
 
 // A PNG whose header claims `w` x `h` pixels, with no picture behind it.
 std::string ClaimedPng(std::uint32_t w, std::uint32_t h) {
@@ -114,7 +116,8 @@ class HostileFeedsTest : public test::HouseAdsTest {
       res.set_redirect("/chain/" + std::to_string(std::stoi(req.matches[1]) + 1));
     });
     s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
-    s.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/x.xml"); });
+    s.Get("/to-ftp",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/x.xml"); });
     s.Get("/error500", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
   }
 
@@ -141,8 +144,9 @@ class HostileFeedsTest : public test::HouseAdsTest {
     const std::vector<Body> bodies{
         {"/malformed.xml", "<games><count id=\"1\"/><game id=\"1\"><promoText>x</games>"},
         {"/laughs.xml", laughs},
-        {"/xxe.xml", "<?xml version=\"1.0\"?><!DOCTYPE games [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-                     "<games><count id=\"1\"/><game id=\"1\"><promoText>&x;</promoText></game></games>"},
+        {"/xxe.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE games [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+         "<games><count id=\"1\"/><game id=\"1\"><promoText>&x;</promoText></game></games>"},
         {"/deep.xml", deep},
         {"/empty.xml", ""},
         {"/wrong-id.xml", PromoFeed("1", {{"one", "a", Url("/img/a.png"), "https://a.example/"}})},
@@ -163,8 +167,9 @@ class HostileFeedsTest : public test::HouseAdsTest {
         {"/nine-mib.png", std::string(9u * 1024u * 1024u, 'x')},
     };
     for (const Body& b : bodies) Serve(b.path, b.body);
-    for (const char* p : {"/text.png", "/huge.png", "/claims-5000.png", "/wide.png", "/truncated.png", "/empty.png", "/nine-mib.png",
-                          "/trickle", "/endless", "/loop", "/to-file", "/to-ftp", "/error500", "/nothing.png"})
+    for (const char* p :
+         {"/text.png", "/huge.png", "/claims-5000.png", "/wide.png", "/truncated.png", "/empty.png", "/nine-mib.png",
+          "/trickle", "/endless", "/loop", "/to-file", "/to-ftp", "/error500", "/nothing.png"})
       Serve(std::string("/feed-for") + p, FeedWithImage(Url(p)));
     Serve("/feed-for-silent", FeedWithImage(silent.Url("/a.png")));
     Serve("/feed-for-ftp-url", FeedWithImage("ftp://127.0.0.1/a.png"));
@@ -234,7 +239,8 @@ class HostileFeedsTest : public test::HouseAdsTest {
     Configure(e);
     GameObject& screen = ui::MakeCanvas(e, "Screen");
     r.banner = &ui::MakePromoBanner(screen.transform(), ui::Rect::Centered(Vec2(0.0f, -200.0f), Vec2(600.0f, 80.0f)));
-    r.icon = &ui::MakePromoIcon(screen.transform(), "Icon", ui::Rect::Centered(Vec2(300.0f, 0.0f), Vec2(190.0f, 236.0f)));
+    r.icon =
+        &ui::MakePromoIcon(screen.transform(), "Icon", ui::Rect::Centered(Vec2(300.0f, 0.0f), Vec2(190.0f, 236.0f)));
     GameObject& promo = ui::MakeCrossPromoTemplate(e);
     r.interstitial = promo.GetComponentInChildren<CrossPromo>(true);
     for (HousePromo* p : std::vector<HousePromo*>{r.banner, r.icon, r.interstitial}) p->crossPromoXMLUrlWeb = r.c->url;
@@ -305,8 +311,8 @@ TEST_F(HostileFeedsTest, EveryHostileCaseEndsInTimeWithALogLineAndNothingShown) 
     EXPECT_GE(r.seconds, 0.0) << "did not end";
     EXPECT_LE(r.seconds, deadline);
     const Log& log = r.engine->log();
-    EXPECT_TRUE(AnyLineHas(log, r.c->expected)) << "expected a line with: " << r.c->expected << "\nlast line: "
-                                                 << (log.lines().empty() ? "" : log.lines().back());
+    EXPECT_TRUE(AnyLineHas(log, r.c->expected)) << "expected a line with: " << r.c->expected
+                                                << "\nlast line: " << (log.lines().empty() ? "" : log.lines().back());
     EXPECT_FALSE(r.banner->visible());
     EXPECT_FALSE(r.icon->visible());
     r.interstitial->showMorviAds();
@@ -342,8 +348,8 @@ TEST_F(HostileFeedsTest, AnEngineEndingWithDownloadsInFlightEndsCleanly) {
   Configure(*e);
   GameObject& screen = ui::MakeCanvas(*e, "Screen");
   for (int i = 0; i < 6; ++i) {
-    PromoIcon& icon = ui::MakePromoIcon(screen.transform(), "Icon" + std::to_string(i),
-                                        ui::Rect::Centered(Vec2(0.0f), Vec2(100.0f)));
+    PromoIcon& icon =
+        ui::MakePromoIcon(screen.transform(), "Icon" + std::to_string(i), ui::Rect::Centered(Vec2(0.0f), Vec2(100.0f)));
     icon.crossPromoXMLUrlWeb = Url("/trickle");
   }
   test::NetDriver d(*e);

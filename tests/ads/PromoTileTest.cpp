@@ -29,7 +29,8 @@ TEST_F(PromoTileTest, MainMenuShowsABannerAndTwoIconsOfDifferentGames) {
   engine.LoadSceneNow("MainMenu");
   auto tiles = engine.FindObjectsOfType<PromoTile>();
   ASSERT_EQ(tiles.size(), 3u);
-  ASSERT_TRUE(RunUntil([&] { return std::all_of(tiles.begin(), tiles.end(), [](PromoTile* t) { return t->visible(); }); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return std::all_of(tiles.begin(), tiles.end(), [](PromoTile* t) { return t->visible(); }); }));
 }
 
 }  // namespace

@@ -131,8 +131,8 @@ std::string DemoPicturePng(const DemoGame& game, int size) {
 std::vector<DemoFile> MakeDemoPromoSite(const std::string& baseUrl, const std::string& thisAppBundle) {
   std::vector<DemoFile> files;
   const auto& games = DemoGames();
-  std::string feed = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<games>\n  <count id=\"" +
-                     std::to_string(games.size()) + "\" />\n";
+  std::string feed =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<games>\n  <count id=\"" + std::to_string(games.size()) + "\" />\n";
   for (size_t i = 0; i < games.size(); ++i) {
     const DemoGame& g = games[i];
     feed += "  <game id=\"" + std::to_string(i + 1) + "\">\n";

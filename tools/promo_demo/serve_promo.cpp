@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   if (port <= 0) return 1;
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
   for (const ws::demo::DemoFile& f : ws::demo::MakeDemoPromoSite(base, bundle))
-    server.Get(f.path, [f](const httplib::Request&, httplib::Response& res) { res.set_content(f.body, f.contentType); });
+    server.Get(f.path,
+               [f](const httplib::Request&, httplib::Response& res) { res.set_content(f.body, f.contentType); });
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::fprintf(stderr, "serve_promo: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
   });

@@ -61,11 +61,14 @@ TEST(XmlDocumentTest, HostileDocumentsAreParseErrors) {
        "document type"},
       {"deep nesting", Nested(5000), "nested too deeply"},
       {"too large", "<games>" + std::string(2 * 1024 * 1024, 'x') + "</games>", "too large"},
-      {"too many nodes", "<games>" + [] {
-         std::string s;
-         for (int i = 0; i < 30000; ++i) s += "<g/>";
-         return s;
-       }() + "</games>",
+      {"too many nodes",
+       "<games>" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 30000; ++i) s += "<g/>";
+             return s;
+           }() +
+           "</games>",
        "too many nodes"},
       {"binary", std::string("\x00\x01\xff\xfe garbage", 12), ""},
   };
