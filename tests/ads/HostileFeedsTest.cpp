@@ -321,8 +321,10 @@ TEST_F(HostileFeedsTest, EveryHostileCaseEndsInTimeWithALogLineAndNothingShown) 
       EXPECT_TRUE(r.adSwitch->adsEnabling);
     }
     EXPECT_TRUE(r.engine->application().openedUrls().empty());
-    // No frame waited on the network.
-    EXPECT_LT(r.longestFrame, 0.25) << r.longestFrame;
+    // No frame waited on the network: a wait would last a whole timeout
+    // (0.6 s). A first TLS handshake sets up its certificate store inside the
+    // frame, which on a loaded machine can take a good part of that.
+    EXPECT_LT(r.longestFrame, 0.5) << r.longestFrame;
   }
 }
 

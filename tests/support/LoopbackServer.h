@@ -1,5 +1,6 @@
 #pragma once
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +19,14 @@ class LoopbackServer {
     // holds a server thread; and threads enough for many slow handlers at once.
     server.set_keep_alive_max_count(1);
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server.set_socket_options([this](int sock) {
+      httplib::default_socket_options(sock);
+      listenSocket_ = sock;
+    });
     port_ = server.bind_to_any_port("127.0.0.1");
+    // The library listens with a backlog of 5: a burst of connections would
+    // lose SYNs and wait a second for their retry. Listening again widens it.
+    if (listenSocket_ >= 0) ::listen(listenSocket_, 256);
     thread_ = std::thread([this] { server.listen_after_bind(); });
   }
   ~LoopbackServer() {
@@ -40,6 +48,7 @@ class LoopbackServer {
 
  private:
   int port_ = -1;
+  int listenSocket_ = -1;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
