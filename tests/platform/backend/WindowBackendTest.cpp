@@ -152,9 +152,11 @@ TEST_F(WindowBackendTest, TheScreenshotIsTakenAtItsTimeAndNotBefore) {
   Open(o);
   engine->RunFor(0.45, kFrame);
   EXPECT_FALSE(std::filesystem::exists(*o.screenshotPath)) << "not yet";
+  EXPECT_EQ(backend->timedScreenshot(), Backend::TimedScreenshot::Pending);
   EXPECT_FALSE(engine->application().quitRequested());
   engine->RunFor(0.1, kFrame);
   ASSERT_TRUE(std::filesystem::exists(*o.screenshotPath));
+  EXPECT_EQ(backend->timedScreenshot(), Backend::TimedScreenshot::Written);
   int w = 0, h = 0, n = 0;
   ASSERT_TRUE(stbi_info(o.screenshotPath->c_str(), &w, &h, &n));
   EXPECT_EQ(w, 320);
