@@ -198,7 +198,7 @@ bool InputScript::Run(Engine& engine, const Command& c) {
         }
       if (!target) {
         engine.log().Write("input script line " + std::to_string(c.line) + ": no active, enabled button named '" +
-                           c.name + "'");
+                           Echo(c.name) + "'");
         failed_ = true;
         engine.application().Quit(kExitNoButton);
         return true;

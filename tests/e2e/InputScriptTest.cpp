@@ -176,6 +176,15 @@ TEST_P(InputScriptFailure, PressingWhatIsNotOnScreenEndsTheRun) {
 }
 INSTANTIATE_TEST_SUITE_P(DisabledOrMissing, InputScriptFailure, ::testing::Values("Off", "Nothing"));
 
+TEST_F(InputScriptRun, AMissingButtonOfAHugeNameIsNamedByItsStart) {
+  const std::string name(1'000'000, 'n');
+  Attach(("press " + name).c_str());
+  Frames(1);
+  EXPECT_TRUE(failed());
+  EXPECT_TRUE(
+      engine.log().Contains("input script line 1: no active, enabled button named '" + std::string(60, 'n') + "...'"));
+}
+
 TEST_F(InputScriptRun, QuitEndsTheRunWithSuccess) {
   Attach("wait 0.5\nquit\npress Go");
   Seconds(1);
