@@ -2,10 +2,12 @@
 #include <array>
 #include <string>
 
+#include "game/flow/LevelCards.h"
 #include "game/flow/LevelSelection.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
+#include "scenes/ui/Icons.h"
 #include "scenes/ui/UiKit.h"
 
 namespace ws {
@@ -41,6 +43,14 @@ struct LevelSelectionLayout {
   int missionsPerRow = 4;
   Vec2 lockSize{48.0f, 48.0f};
   Vec2 backSize{200.0f, 64.0f};
+  float labelLift = 28.0f;
+  float captionY = 63.0f;
+  Vec2 statusSize{0.0f, 30.0f};  // across the card's foot, inside its edge
+  float statusInset = 10.0f;
+  Vec2 tickSize{30.0f, 30.0f};
+  Vec4 statusPlate{0.08f, 0.09f, 0.11f, 0.92f};
+  Vec4 tickColor{0.25f, 0.8f, 0.3f, 1.0f};
+  const char* orderHint = "Missions unlock in order, 1 to 10";
 };
 const LevelSelectionLayout kLayout;
 
@@ -56,6 +66,12 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
 
   GameObject& screen = engine.CreateObject("LevelSelection");
   auto& selection = screen.AddComponent<LevelSelection>();
+  auto& cards = screen.AddComponent<LevelCards>();
+  cards.status.resize(10);
+  cards.ticks.resize(10);
+  cards.groups.assign(10, "");
+  for (const MissionEntry& m : l.repair) cards.groups[static_cast<size_t>(m.number - 1)] = l.repairTitle;
+  for (const MissionEntry& m : l.pipeline) cards.groups[static_cast<size_t>(m.number - 1)] = l.pipelineTitle;
   selection.lockSprite = ui::PadlockSprite();
   Ref<LevelSelection> ref(selection);
 
@@ -77,6 +93,9 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
   ui::MakeText(pipeline.transform(), "Hint", l.pipelineHint,
                {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, -40.0f), Vec2(0.0f, 60.0f)}, ui::kTheme.bodySize - 6,
                TextAnchor::MiddleCenter, ui::kTheme.mutedText);
+  cards.nextLine =
+      ui::MakeText(modes.transform(), "PlayOrder", "", ui::Rect::Centered(Vec2(0.0f, -170.0f), Vec2(1000.0f, 44.0f)),
+                   ui::kTheme.bodySize, TextAnchor::MiddleCenter, ui::kTheme.accent);
   ui::MakeButton(
       modes.transform(), "BackButton", "Back", BackRect(),
       [ref] {
@@ -90,6 +109,9 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
     ui::MakeText(panel.transform(), "Heading", heading,
                  ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -140.0f), Vec2(900.0f, 50.0f)), ui::kTheme.headingSize,
                  TextAnchor::MiddleCenter, ui::kTheme.text);
+    ui::MakeText(panel.transform(), "OrderHint", l.orderHint,
+                 ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -185.0f), Vec2(900.0f, 34.0f)),
+                 ui::kTheme.bodySize - 4, TextAnchor::MiddleCenter, ui::kTheme.mutedText);
     const int rows = (static_cast<int>(entries.size()) + l.missionsPerRow - 1) / l.missionsPerRow;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
       const MissionEntry& m = entries[static_cast<size_t>(i)];
@@ -104,12 +126,30 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
                          ui::Rect::Centered(Vec2(x, y), l.missionButtonSize), [ref, number] {
                            if (ref) ref->btnSelectLevel(number);
                          });
+      // Title, caption and status stacked from the top; the label is moved up to make room.
+      if (Transform* label = button.transform().Find("Label"))
+        if (auto* rt = label->gameObject().GetComponent<RectTransform>()) rt->anchoredPosition.y += l.labelLift;
       ui::MakeText(button.transform(), "Caption", m.caption,
-                   {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 24.0f), Vec2(-16.0f, 40.0f)}, ui::kTheme.bodySize - 8,
+                   {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, l.captionY), Vec2(-16.0f, 30.0f)}, ui::kTheme.bodySize - 8,
                    TextAnchor::MiddleCenter, ui::kTheme.buttonText);
       // The picture is set at start for locked missions.
       ui::MakeImage(button.transform(), "lock", nullptr,
                     ui::Rect::Anchored(Vec2(1.0f, 1.0f), Vec2(-30.0f, -30.0f), l.lockSize));
+      // Light text on a dark plate: readable on an open card and on a dimmed locked one.
+      GameObject& plate =
+          ui::MakePanel(button.transform(), "Status", l.statusPlate,
+                        {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, l.statusInset + 0.5f * l.statusSize.y),
+                         Vec2(-2.0f * l.statusInset, l.statusSize.y)});
+      plate.GetComponent<Image>()->raycastTarget = false;
+      Text& status = ui::MakeText(plate.transform(), "StatusText", "", ui::Rect::Full(), ui::kTheme.bodySize - 10,
+                                  TextAnchor::MiddleCenter, ui::kTheme.text);
+      Image& tick = ui::MakeImage(button.transform(), "Tick", icons::Check(),
+                                  ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(20.0f, -20.0f), l.tickSize));
+      tick.color = l.tickColor;
+      tick.raycastTarget = false;
+      tick.gameObject().SetActive(false);
+      cards.status[static_cast<size_t>(number - 1)] = status;
+      cards.ticks[static_cast<size_t>(number - 1)] = tick.gameObject();
       byMission[static_cast<size_t>(number - 1)] = button;
     }
     ui::MakeButton(

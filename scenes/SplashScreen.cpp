@@ -15,6 +15,7 @@ struct SplashLayout {
   float titleY = 40.0f;
   float subtitleY = -40.0f;
   float stripeY = -90.0f;
+  float fillSeconds = 3.0f;  // SplashScene loads the main menu after 3 s
 };
 const SplashLayout kLayout;
 
@@ -31,8 +32,9 @@ void BuildSplashScene(Engine& engine, Scene&) {
   ui::MakeText(backdrop.transform(), "Subtitle", l.subtitle,
                ui::Rect::Centered(Vec2(0.0f, l.subtitleY), Vec2(900.0f, 50.0f)), ui::kTheme.headingSize - 8,
                TextAnchor::MiddleCenter, ui::kTheme.mutedText);
-  ui::MakeImage(backdrop.transform(), "HazardStripe", ui::SolidSprite("stripe", ui::kTheme.accent),
-                ui::Rect::Centered(Vec2(0.0f, l.stripeY), l.stripeSize));
+  // Fills over the splash's own wait, so the player sees the game getting ready.
+  ui::MakeProgressBar(backdrop.transform(), "LoadingBar", ui::Rect::Centered(Vec2(0.0f, l.stripeY), l.stripeSize),
+                      l.fillSeconds);
   ui::MakeText(backdrop.transform(), "Footer", l.footer,
                ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(400.0f, 40.0f)), ui::kTheme.bodySize,
                TextAnchor::MiddleCenter, ui::kTheme.mutedText);

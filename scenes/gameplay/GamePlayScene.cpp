@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionClock.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/MissionUI.h"
 #include "game/flow/ObjectiveBeacons.h"
@@ -15,11 +16,11 @@
 #include "game/flow/RunTimeInst.h"
 #include "game/sound/SiteAmbience.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/ControlsHelp.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WalkingCharacter.h"
 #include "platform/render/MiniMap.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ControlsHelp.h"
 #include "scenes/Scenes.h"
 #include "scenes/gameplay/MissionContent.h"
 #include "scenes/gameplay/RigParts.h"
@@ -411,6 +412,14 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
       },
       false);
   gm.pnLevelComplete = completeWindow.transform().parent()->gameObject();
+  // The mission's time and the best, written by the clock as the mission completes.
+  Text& resultTime = ui::MakeText(completeWindow.transform(), "ResultTime", "",
+                                  ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -185.0f), Vec2(620.0f, 44.0f)),
+                                  ui::kTheme.bodySize + 2, TextAnchor::MiddleCenter, ui::kTheme.accent);
+  resultTime.bold = true;
+  auto& clock = gmObject.AddComponent<MissionClock>();
+  clock.manager = gm;
+  clock.resultLine = resultTime;
   gm.nextButton = next->gameObject();
 
   GameObject& failedWindow = dialog("pnGameOver", l.failedTitle, l.failedText);
