@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "autoplay/BotSteps.h"
 #include "autoplay/MissionBots.h"
 #include "autoplay/SceneQuery.h"
 #include "autoplay/Skills.h"
@@ -14,12 +15,10 @@
 #include "game/excavation/Digging.h"
 #include "game/excavation/ExcavatorControl.h"
 #include "game/excavation/Parking.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/LevelStartingMechanism.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/VehicleController.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace ws::autoplay {
@@ -53,18 +52,6 @@ constexpr BotTuning kTune;
 constexpr const char* kDigTag = "DigArea";
 constexpr const char* kDumpTag = "GravelPlace";
 constexpr const char* kWorkerTag = "Player";
-
-bool Active(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
-
-std::optional<Vec3> LiveCenter(const Ref<GameObject>& o) {
-  if (!Active(o) || !HasLiveCollider(*o)) return std::nullopt;
-  return CenterOf(*o);
-}
-
-bool DriverControl(const Ref<GameObject>& vehicle) {
-  const VehicleController* vc = vehicle ? vehicle->GetComponent<VehicleController>() : nullptr;
-  return vc && vc->driverControl();
-}
 
 // The excavator as the bots see it.
 struct Excavator {
@@ -130,15 +117,6 @@ ExcavatorPtr FindExcavator(Engine& engine) {
     x->digging = root->GetComponentInChildren<Digging>(true);
   }
   return x;
-}
-
-// Fails at once with `why`: a bot for a scene that lacks what it needs.
-std::unique_ptr<Bot> BrokenBot(std::string name, std::string why) {
-  return std::make_unique<Bot>(
-      std::move(name),
-      Make<WaitUntil>(
-          "look at the scene",
-          WaitUntil::Check([why](BotContext&) -> std::optional<TaskResult> { return TaskResult::Fail(why); }), 0.0));
 }
 
 // The dig volume to dig now: of the live "DigArea" volumes the outermost, since
@@ -244,22 +222,6 @@ TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle,
   return Make<DriveTo>("drive onto " + what, std::move(d), kTune.driveSeconds);
 }
 
-// A parking place has taken its vehicle once its trigger is off.
-bool ParkingTaken(const Ref<GameObject>& place) {
-  const BoxCollider* box = place ? place->GetComponent<BoxCollider>() : nullptr;
-  return box && !box->enabled();
-}
-
-TaskPtr WaitForCompletion() {
-  return Make<WaitUntil>(
-      "wait for the mission to complete",
-      [](BotContext&) {
-        const GameManager* gm = GameManager::Instance();
-        return gm && gm->isCompleted;
-      },
-      kTune.completeSeconds);
-}
-
 Ref<GameObject> ParkingOf(const Ref<Digging>& digging) { return digging ? digging->Parking : Ref<GameObject>(); }
 
 }  // namespace
@@ -334,7 +296,7 @@ std::unique_ptr<Bot> MakeMission1Bot(Engine& engine) {
         return p && p->WorkBtn ? p->WorkBtn->name : std::string();
       },
       kTune.workButtonSeconds));
-  seq->Then(WaitForCompletion());
+  seq->Then(WaitForCompletion(kTune.completeSeconds));
   return std::make_unique<Bot>("mission 1", std::move(seq));
 }
 
@@ -363,7 +325,7 @@ std::unique_ptr<Bot> MakeMission6Bot(Engine& engine) {
     if (layer < kTune.layers) cycle->Then(Lift(x));
     seq->Then(std::move(cycle));
   }
-  seq->Then(WaitForCompletion());
+  seq->Then(WaitForCompletion(kTune.completeSeconds));
   return std::make_unique<Bot>("mission 6", std::move(seq));
 }
 

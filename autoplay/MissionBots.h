@@ -22,6 +22,11 @@ std::vector<int> MissionsWithBots();
 // The missions' bots (autoplay/ExcavationBots.cpp).
 std::unique_ptr<Bot> MakeMission1Bot(Engine& engine);
 std::unique_ptr<Bot> MakeMission6Bot(Engine& engine);
+// autoplay/PipeworkBots.cpp
+std::unique_ptr<Bot> MakeMission3Bot(Engine& engine);
+std::unique_ptr<Bot> MakeMission4Bot(Engine& engine);
+std::unique_ptr<Bot> MakeMission5Bot(Engine& engine);
+std::unique_ptr<Bot> MakeMission8Bot(Engine& engine);
 
 }  // namespace autoplay
 }  // namespace ws

@@ -210,8 +210,8 @@ struct MapLayout {
     scene::Pose buldozer{{98.0f, -2.205663f, 106.0f}, 0.0f};
     scene::Pose magnetCrane{{112.0f, -2.1f, 119.0f}, 0.0f};
     scene::Pose magnetPicker{{104.0f, -2.159f, 119.0f}, 0.0f};
-    scene::Pose van{{88.0f, -2.15f, 117.0f}, 0.0f};
-    scene::Pose loader{{96.0f, -2.22f, 119.0f}, 0.0f};
+    scene::Pose van{{100.0f, -2.15f, 112.5f}, 90.0f};    // facing the depot's east gate
+    scene::Pose loader{{100.0f, -2.22f, 119.0f}, 0.0f};  // clear of the shed, facing road C
     scene::Pose mixture{{120.0f, -2.1f, 106.0f}, 0.0f};
     scene::Pose roller{{110.0f, -2.1f, 106.0f}, 0.0f};
   } vehicles;

@@ -54,7 +54,7 @@ std::vector<ObjectiveStep> Mission3Steps(const MissionRigs& r, const Mission3Obj
   const Ref<GameObject> pipe = r.van.pipe;
   const Ref<GameObject> hand = r.worker.hand;
   return {
-      {"Drive the van to the green place by the colonial house",
+      {"Drive the van to the green place by the house",
        ColliderOff(m3.vanParking),
        {m3.vanParking},
        {"Throttle", "Steering"}},
@@ -64,7 +64,7 @@ std::vector<ObjectiveStep> Mission3Steps(const MissionRigs& r, const Mission3Obj
        [pipe, hand] { return pipe && hand && pipe->transform().parent() == &hand->transform(); },
        {pipe},
        {"WalkX", "WalkY"}},
-      {"Lay the new pipe in the gap of the water line", Inactive(m3.linePlace), {m3.linePlace}, {"WalkX", "WalkY"}},
+      {"Lay the new pipe in the gap of the water line", Deactivated(m3.linePlace), {m3.linePlace}, {"WalkX", "WalkY"}},
   };
 }
 

@@ -20,15 +20,15 @@ std::vector<ObjectiveStep> Mission4Steps(const MissionRigs& r, const Mission4Obj
   const Ref<GameObject> pipe = r.loader.lev4Pipe;
   const Ref<Transform> magnet = r.picker.magnet;
   return {
-      {"Drive the loader to the green place by the colonial house",
+      {"Drive the loader to the green place",
        ColliderOff(m4.loaderParking),
        {m4.loaderParking},
        {"Throttle", "Steering"}},
-      {"With the picker, lower the magnet onto the loader's pipe",
+      {"Lower the picker's magnet onto the pipe",
        [pipe, magnet] { return pipe && magnet && pipe->transform().parent() == magnet->parent(); },
        {pipe},
        {"Throttle", "Steering", "ExcvatorArm"}},
-      {"Lay the pipe in the green place between the warehouses",
+      {"Carry the pipe between the warehouses",
        ColliderOff(m4.pipePlace),
        {m4.pipePlace},
        {"Throttle", "Steering", "ExcvatorArm"}},

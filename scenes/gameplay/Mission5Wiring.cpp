@@ -19,7 +19,7 @@ void WireMission5(MissionSite& site) {
                                         Active(m5.indicator),
                                         {m5.hydrant},
                                         {"Throttle", "Steering", "ExcvatorArm"}},
-                                       {"Carry the hydrant to the green place across the road",
+                                       {"Carry the hydrant to the green place",
                                         ColliderOff(m5.place),
                                         {m5.place},
                                         {"Throttle", "Steering", "ExcvatorArm"}},

@@ -11,7 +11,7 @@ void WireMission8(MissionSite& site) {
   using namespace steps;
   const Mission8Objects m8 = BuildMission8Objects(site.root);
   if (site.frame.objective)
-    site.frame.objective->Declare(8, {{"Drive the loader with its pipes to the green place at the yard",
+    site.frame.objective->Declare(8, {{"Drive the loader to the green place",
                                        ColliderOff(m8.loaderParking),
                                        {m8.loaderParking},
                                        {"Throttle", "Steering"}}});

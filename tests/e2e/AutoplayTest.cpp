@@ -109,6 +109,42 @@ TEST_F(AutoplayTest, PlaysMission6OnceItIsUnlocked) {
   EXPECT_FALSE(engine.log().Contains("autoplay: press ContinueButton"));
 }
 
+// The delivery missions, each well inside two minutes of game time (they take
+// 10 to 70 s): a bot that wanders would run out long before the general bound.
+constexpr double kDeliveryBound = 120.0;
+
+TEST_F(AutoplayTest, PlaysTheVanLoaderAndPickerMissionsEachUnlockingTheNext) {
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(3);
+
+  ASSERT_EQ(Play({3, 4, 5}), 0) << output;
+
+  for (int mission : {3, 4, 5}) {
+    SCOPED_TRACE(mission);
+    EXPECT_GT(CompletedIn(mission), 0.0) << output;
+    EXPECT_LT(CompletedIn(mission), kDeliveryBound);
+  }
+  EXPECT_EQ(engine.log().Count("Level Complete"), 3);
+  EXPECT_EQ(Stored("levelUnlock"), 6);
+  EXPECT_EQ(Stored("level"), 5);
+  // Every step of each mission's objective line was done on the way.
+  for (const char* last : {"Objective 5/5 done", "Objective 3/3 done", "Objective 2/2 done"})
+    EXPECT_TRUE(engine.log().ContainsPrefix(last)) << last;
+}
+
+TEST_F(AutoplayTest, PlaysMission8OnceItIsUnlocked) {
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(8);
+
+  ASSERT_EQ(Play({8}), 0) << output;
+
+  EXPECT_GT(CompletedIn(8), 0.0) << output;
+  EXPECT_LT(CompletedIn(8), kDeliveryBound);
+  EXPECT_TRUE(engine.log().Contains("Level Complete"));
+  EXPECT_EQ(Stored("levelUnlock"), 9);
+  EXPECT_EQ(Stored("level"), 8);
+}
+
 TEST_F(AutoplayTest, PlaysSeveralMissionsInOneRunThroughTheResultPanel) {
   store->SetInt("PolicyAgreed", 1);
   Preferences::Instance().SetLevelUnlock(6);

@@ -304,9 +304,9 @@ TEST_F(RunOutcomesTest, AutoplayOpensMissionsForTheRunOnly) {
   // opened for the run, so completing it unlocked nothing.
   EXPECT_EQ(stored("levelUnlock"), 2);
 
-  options.autoplay = std::vector<int>{3};  // no bot: nothing is played
+  options.autoplay = std::vector<int>{9};  // no bot: nothing is played
   EXPECT_NE(Run(options), 0);
-  EXPECT_TRUE(engine->log().Contains("autoplay: missions up to 3 opened for this run"));
+  EXPECT_TRUE(engine->log().Contains("autoplay: missions up to 9 opened for this run"));
   EXPECT_EQ(stored("levelUnlock"), 2);
 }
 
