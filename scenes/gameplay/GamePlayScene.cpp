@@ -305,13 +305,20 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
     }
   };
 
-  GameObject& vehicleCtrl = makePanel("VehicleCtrl");
-  ui::MakeJoystick(vehicleCtrl.transform(), "DriveStick", leftStick(Vec2(0.0f)), DriveAxis::kSteering,
-                   DriveAxis::kThrottle);
-  ui::MakeHoldButton(
-      vehicleCtrl.transform(), "HandbrakeButton", "Brake",
-      ui::Rect::Anchored(Vec2(0.0f), l.stickOffset + Vec2(l.stickSize * 0.5f + 90.0f, -40.0f), l.armButtonSize),
-      DriveAxis::kHandbrake, 1.0f);
+  // Driving: a stick and a brake. The roller has a panel of its own, which its
+  // mission switches with the mixer's.
+  const auto drivePanel = [&](const char* name, const std::string& prefix) -> GameObject& {
+    GameObject& panel = makePanel(name);
+    ui::MakeJoystick(panel.transform(), prefix + "DriveStick", leftStick(Vec2(0.0f)), DriveAxis::kSteering,
+                     DriveAxis::kThrottle);
+    ui::MakeHoldButton(
+        panel.transform(), prefix + "HandbrakeButton", "Brake",
+        ui::Rect::Anchored(Vec2(0.0f), l.stickOffset + Vec2(l.stickSize * 0.5f + 90.0f, -40.0f), l.armButtonSize),
+        DriveAxis::kHandbrake, 1.0f);
+    return panel;
+  };
+  GameObject& vehicleCtrl = drivePanel("VehicleCtrl", "");
+  GameObject& rollerCtrl = drivePanel("RollerCtrl", "Roller");
   GameObject& excCtrl = makePanel("ExcCtrl");
   armRows(excCtrl, {{"ExcvatorBody", "SwingLeftButton", "Swing L", "SwingRightButton", "Swing R"},
                     {"ExcvatorArm", "BoomDownButton", "Boom Dn", "BoomUpButton", "Boom Up"},
@@ -325,6 +332,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   frame.ExcCtrl = excCtrl;
   frame.PickerCtrl = pickerCtrl;
   frame.WorkerCtrl = workerCtrl;
+  frame.RollerCtrl = rollerCtrl;
   startUp.VehicleCtrl = frame.VehicleCtrl;
   startUp.ExcCtrl = frame.ExcCtrl;
   startUp.PickerCtrl = frame.PickerCtrl;

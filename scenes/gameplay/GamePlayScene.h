@@ -26,6 +26,7 @@ struct GamePlayFrame {
   Ref<GameObject> ExcCtrl;
   Ref<GameObject> PickerCtrl;
   Ref<GameObject> WorkerCtrl;
+  Ref<GameObject> RollerCtrl;  // the road roller's driving panel (mission 10's second phase)
   // The in-play HUD, for extra buttons a mission needs (e.g. the bulldozer's work button).
   Ref<GameObject> pnGamePlay;
   Ref<GameObject> RuntimeInstruct;

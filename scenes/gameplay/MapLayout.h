@@ -334,6 +334,24 @@ struct MapLayout {
   struct Mission8 {
     scene::Pose loaderParking{{114.77f, -2.22f, 141.51f}, 0.0f};
   } mission8;
+
+  // Mission 10: the mixer comes along road C and turns south into the new road,
+  // pouring at three places one after another (it stops on each heading south,
+  // its chute pouring behind it); then the roller, from the depot, flattens the
+  // gravel heaps laid along the road's centre line, and a camera above the
+  // road's south end shows the finished road. The heaps lie in the west lane,
+  // clear of the mixer, which stays where its last pour left it.
+  struct Mission10 {
+    float roadX = 180.0f;
+    float gravelX = 176.0f;
+    std::vector<float> placesZ{122.0f, 108.0f, 94.0f};
+    float placesHeading = 180.0f;
+    std::vector<float> gravelZ{124.0f, 117.0f, 110.0f, 103.0f, 96.0f, 89.0f, 82.0f};
+    Vec2 surfaceSize{10.0f, 50.0f};
+    float surfaceCentreZ = 101.0f;
+    Vec3 animCamAt{192.0f, 9.0f, 70.0f};
+    Vec3 animCamLookAt{180.0f, -2.5f, 104.0f};
+  } mission10;
 };
 
 inline const MapLayout kMap;

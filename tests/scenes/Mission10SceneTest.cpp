@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MissionSceneFixture.h"
+#include "game/flow/GameManager.h"
+#include "game/pipework/ChildCounter.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ws {
+namespace {
+
+// Mission 10 on the real scene and physics: the mixer pours at the three places
+// of the new road, then the roller flattens the gravel heaps.
+class Mission10SceneTest : public test::MissionSceneTest {
+ protected:
+  void SetUp() override { StartMission(10); }
+
+  static std::string PlaceName(int i) { return "MixturePlace" + std::to_string(i + 1); }
+  bool PlaceTaken(int i) { return !Obj(PlaceName(i)).GetComponent<BoxCollider>()->enabled(); }
+  int HeapsLeft() { return Obj("GravelGroup").transform().childCount(); }
+
+  // Comes down the road from 10 m north of the place, as the player does.
+  void PourAt(int i) {
+    const float z = kMap.mission10.placesZ[i];
+    const float x = kMap.mission10.roadX;
+    if (i == 0) Place("Mixture", scene::Pose{{x, -2.1f, z + 10.0f}, 180.0f});
+    ASSERT_TRUE(DriveToward(
+        Obj("Mixture"), Vec2(x, z - 20.0f), 1.0f, [&] { return PlaceTaken(i); }, 15.0))
+        << "the mixer reached " << PlaceName(i);
+  }
+};
+
+TEST_F(Mission10SceneTest, StartUpGivesTheMixerAndTheFirstPlace) {
+  EXPECT_TRUE(Drive("Mixture").driverControl());
+  EXPECT_FALSE(Drive("Roller").driverControl());
+  EXPECT_TRUE(Active("MixtureCam"));
+  EXPECT_TRUE(Active("VehicleCtrl"));
+  EXPECT_FALSE(Active("RollerCtrl"));
+  EXPECT_TRUE(Active(PlaceName(0)));
+  EXPECT_FALSE(Active(PlaceName(1)));
+  EXPECT_FALSE(Active("GravelGroup"));
+  EXPECT_FALSE(Active("Surface"));
+  EXPECT_EQ(Instruction(), "") << "mission 10 opens without an instruction";
+}
+
+TEST_F(Mission10SceneTest, ThreePoursThenTheRollerFlattensTheGravelAndTheRoadIsShown) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(PlaceName(i));
+    PourAt(i);
+    EXPECT_FALSE(Drive("Mixture").driverControl());
+    EXPECT_TRUE(Active("Pouring"));
+    StepSeconds(4.9);
+    EXPECT_TRUE(Active("Pouring")) << "not yet";
+    StepSeconds(0.2);
+    EXPECT_FALSE(Active("Pouring"));
+    if (i < 2) {
+      EXPECT_TRUE(Active(PlaceName(i + 1)));
+      EXPECT_TRUE(Drive("Mixture").driverControl());
+    }
+  }
+  // The roller's turn: the mixer is left unfrozen but not drivable.
+  EXPECT_FALSE(Drive("Mixture").driverControl());
+  EXPECT_EQ(Obj("Mixture").GetComponent<Rigidbody>()->constraints(), RigidbodyConstraints::None);
+  EXPECT_TRUE(Drive("Roller").driverControl());
+  EXPECT_TRUE(Active("RollerCam"));
+  EXPECT_FALSE(Active("MixtureCam"));
+  EXPECT_TRUE(Active("RollerCtrl"));
+  EXPECT_FALSE(Active("VehicleCtrl"));
+  EXPECT_FALSE(Active("MixturePlaces"));
+  EXPECT_TRUE(Active("Surface"));
+  ASSERT_TRUE(Active("GravelGroup"));
+  EXPECT_EQ(HeapsLeft(), static_cast<int>(kMap.mission10.gravelZ.size()));
+
+  const float x = kMap.mission10.gravelX;
+  Place("Roller", scene::Pose{{x, -2.1f, kMap.mission10.gravelZ.front() + 8.0f}, 180.0f});
+  ASSERT_TRUE(DriveToward(
+      Obj("Roller"), Vec2(x, kMap.mission10.gravelZ.back() - 30.0f), 1.0f, [&] { return Active("RoadCam"); }, 40.0))
+      << HeapsLeft() << " heaps left, roller at " << Obj("Roller").transform().position().x << " "
+      << Obj("Roller").transform().position().z << " speed " << Drive("Roller").speed();
+  EXPECT_FALSE(Drive("Roller").driverControl());
+  EXPECT_FALSE(Active("RollerCam"));
+  StepSeconds(3.9);
+  EXPECT_FALSE(GameManager::Instance()->isCompleted) << "not yet";
+  StepSeconds(0.2);
+  EXPECT_TRUE(GameManager::Instance()->isCompleted);
+}
+
+}  // namespace
+}  // namespace ws
