@@ -211,11 +211,23 @@ TaskPtr BringBucketTo(const std::string& what, ExcavatorPtr x, Target target, Co
   });
 }
 
+// A parking place has taken its vehicle once its highlight is out (a guided
+// place keeps its trigger off until the vehicle lines up, so that says nothing).
+bool ParkingTaken(const Ref<GameObject>& place) {
+  const MeshRenderer* highlight = place ? place->GetComponent<MeshRenderer>() : nullptr;
+  return highlight && !highlight->enabled();
+}
+
 TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle, std::function<Ref<GameObject>()> place,
                   Condition parked) {
   DriveGoal d;
   d.vehicle = std::move(vehicle);
-  d.target = [place]() { return LiveCenter(place()); };
+  // A guided place's trigger is off until the vehicle is on it: aim at the place itself.
+  d.target = [place]() -> std::optional<Vec3> {
+    const Ref<GameObject> p = place();
+    if (!Active(p) || ParkingTaken(p)) return std::nullopt;
+    return CenterOf(*p);
+  };
   d.tolerance = kTune.parkTolerance;
   d.approachSpeed = 1.0f;
   d.doneWhen = std::move(parked);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "game/common/ParkingGuide.h"
 #include "game/excavation/Parking.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -21,9 +22,11 @@ struct Mission1Values {
   float highlightLift = 0.03f;  // the parking glow above the ground
   float highlightThickness = 0.04f;
   // Excavator parking: it backs in, so its rear (2.2 m behind the root) leads.
-  ParkingPlaceLayout excavatorPlace{kMap.mission1.excavatorParking, {3.8f, 5.6f}, 0.0f, -2.2f, 0.4f, 1.0f, 2.5f};
+  ParkingPlaceLayout excavatorPlace{
+      kMap.mission1.excavatorParking, {3.8f, 5.6f}, 0.0f, -2.2f, 0.4f, 1.0f, 2.5f, false, true};
   // Bulldozer parking: it drives in forwards; the blade's edge leads.
-  ParkingPlaceLayout buldozerPlace{kMap.mission1.buldozerParking, {3.8f, 5.2f}, 0.1f, 2.45f, 0.4f, 1.0f, 2.5f};
+  ParkingPlaceLayout buldozerPlace{
+      kMap.mission1.buldozerParking, {3.8f, 5.2f}, 0.1f, 2.45f, 0.4f, 1.0f, 2.5f, false, true};
   float survivalMargin = 0.7f;  // walls this far outside the pit
   float survivalHeight = 1.4f;
   float pipeDepth = 0.9f;  // the burst main, below the ground
@@ -114,8 +117,17 @@ GameObject& BuildParkingPlace(Transform& parent, std::string name, const Parking
   const float mid = 0.5f * (from + to) - offset;
   const float depth = layout.bandBefore + layout.bandBeyond;
   const float centreY = 0.5f * layout.bandHeight - lift;
-  scene::Trigger(place, Vec3(1.0f, layout.bandHeight / thickness, depth / layout.footprint.y),
-                 Vec3(0.0f, centreY / thickness, mid / layout.footprint.y));
+  if (layout.guided) {
+    BoxCollider& area =
+        scene::Trigger(place, Vec3(1.0f, layout.bandHeight / thickness, 1.0f), Vec3(0.0f, centreY / thickness, 0.0f));
+    area.SetEnabled(false);  // armed by the guide; off from the start so no step sees it early
+    auto& guide = place.AddComponent<ParkingGuide>();
+    guide.trigger = area;
+    guide.nearColor = p.highlight;
+  } else {
+    scene::Trigger(place, Vec3(1.0f, layout.bandHeight / thickness, depth / layout.footprint.y),
+                   Vec3(0.0f, centreY / thickness, mid / layout.footprint.y));
+  }
   scene::EdgeMarker(place, p.indicator);
   place.SetActive(false);
   return place;

@@ -12,7 +12,8 @@ class Transform;
 
 // A parking place: a glowing rectangle on the ground and, as its trigger, a
 // band across its far end (seen from where the vehicle comes in), so the
-// vehicle is snapped only when it is nearly in place.
+// vehicle is snapped only when it is nearly in place; or, guided, the whole
+// area, armed once the vehicle is mostly on it.
 struct ParkingPlaceLayout {
   scene::Pose pose;              // the parked root; its heading points along the place
   Vec2 footprint{3.6f, 5.6f};    // across, along
@@ -28,6 +29,11 @@ struct ParkingPlaceLayout {
   // and its highlight is a low glowing box from the ground up to twice the
   // root's height.
   bool snapsToPlace = false;
+  // The trigger covers the whole highlighted area instead of the band, starts
+  // off, and a ParkingGuide on the place arms it once the vehicle (its
+  // `vehicle`, set by the wiring) is mostly inside, tinting the highlight from
+  // white to green as it lines up.
+  bool guided = false;
 };
 GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceLayout& layout, float groundTop);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/ParkingGuide.h"
 #include "game/excavation/BuldozerHandMechanim.h"
 #include "game/excavation/BuldozerWorker.h"
 #include "game/excavation/Digging.h"
@@ -36,7 +37,7 @@ std::vector<ObjectiveStep> Mission1Steps(const ExcavatorRig& excavator, const Bu
        {m1.gravelPlace},
        {"ExcvatorBody", "ExcvatorArm"}},
       {"Park the excavator on the green place",
-       ColliderOff(m1.excavatorParking),
+       RendererOff(m1.excavatorParking),
        {m1.excavatorParking},
        {"Throttle", "Steering"}},
       {"Walk the worker into the bulldozer's basket",
@@ -44,7 +45,7 @@ std::vector<ObjectiveStep> Mission1Steps(const ExcavatorRig& excavator, const Bu
        {buldozer.workerIndicator},
        {"WalkX", "WalkY"}},
       {"Drive the bulldozer to the green place by the leak",
-       ColliderOff(m1.buldozerParking),
+       RendererOff(m1.buldozerParking),
        {m1.buldozerParking},
        {"Throttle", "Steering"}},
       {"Press Work to repair the leak",
@@ -85,6 +86,11 @@ void WireMission1(MissionSite& site) {
   bp.AnimCam = m1.animCam;
   bp.BuldCam = r.buldozer.shell.camera;  // the same camera boarding switches on
   bp.WorkBtn = r.workBtn;
+
+  // The places arm their triggers once the machine is mostly on them.
+  for (auto [place, hull] :
+       {std::pair{m1.excavatorParking, r.excavator.shell.hull}, std::pair{m1.buldozerParking, r.buldozer.shell.hull}})
+    if (auto* guide = place ? place->GetComponent<ParkingGuide>() : nullptr) guide->vehicle = hull;
 
   BuldozerHandMechanim& hand = *r.buldozer.handMechanim;
   hand.Parking = m1.buldozerParking;
