@@ -4,6 +4,7 @@
 
 #include "autoplay/SceneQuery.h"
 #include "autoplay/Skills.h"
+#include "game/common/ParkingGuide.h"
 #include "game/flow/GameManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/VehicleController.h"
@@ -24,6 +25,9 @@ bool DriverControl(const Ref<GameObject>& vehicle) {
 
 bool ParkingTaken(const Ref<GameObject>& place) {
   const BoxCollider* box = place ? place->GetComponent<BoxCollider>() : nullptr;
+  // A guided place keeps its trigger off until the vehicle lines up: only an
+  // armed one that has switched its trigger off again has taken it.
+  if (const auto* guide = place ? place->GetComponent<ParkingGuide>() : nullptr; guide && !guide->armed()) return false;
   return box && !box->enabled();
 }
 

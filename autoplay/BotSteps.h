@@ -19,7 +19,8 @@ bool Active(const Ref<GameObject>& o);
 // The centre of the object's live collider, while it is active and has one.
 std::optional<Vec3> LiveCenter(const Ref<GameObject>& o);
 bool DriverControl(const Ref<GameObject>& vehicle);
-// A parking place has taken its vehicle once its trigger is off.
+// A parking place has taken its vehicle once its trigger is off (for a guided
+// place, once armed and off again).
 bool ParkingTaken(const Ref<GameObject>& place);
 
 // Fails at once with `why`: a bot for a scene that lacks what it needs.

@@ -211,13 +211,6 @@ TaskPtr BringBucketTo(const std::string& what, ExcavatorPtr x, Target target, Co
   });
 }
 
-// A parking place has taken its vehicle once its highlight is out (a guided
-// place keeps its trigger off until the vehicle lines up, so that says nothing).
-bool ParkingTaken(const Ref<GameObject>& place) {
-  const MeshRenderer* highlight = place ? place->GetComponent<MeshRenderer>() : nullptr;
-  return highlight && !highlight->enabled();
-}
-
 TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle, std::function<Ref<GameObject>()> place,
                   Condition parked) {
   DriveGoal d;
