@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <ostream>
 
+#include "ads/AdCover.h"
 #include "autoplay/BotContext.h"
 #include "autoplay/SceneQuery.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelSelection.h"
 #include "game/flow/Preferences.h"
-#include "platform/ads/AdService.h"
-#include "platform/ads/TestAdScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSubsystem.h"
 #include "platform/input/ScriptedInput.h"
@@ -262,14 +261,17 @@ void AutoplaySession::Impl::Tick() {
   }
 
   // A player can do nothing under a full-screen ad but wait for its close button.
-  if (AdService::Of(engine_).topScreen()) {
+  if (AdCoversScreen(engine_)) {
     if (phase_ != Phase::Playing && ctx_.now() - phaseSince_ > options_.screenTimeLimit) {
-      Stop("stuck under an ad: " + autoplay::WhyNotClickable(engine_, TestAdScreen::kCloseButtonName));
+      Stop("stuck under an ad that cannot be closed");
       return;
     }
-    const std::string waitingFor = pending_;
-    if (Click(TestAdScreen::kCloseButtonName)) ctx_.Trace("closed an ad");
-    pending_ = waitingFor;
+    Button* close = CoveringAdCloseButton(engine_);
+    if (close && close->isActiveAndEnabled() && close->started()) {
+      ctx_.Trace("press " + close->gameObject().name);
+      close->Click();
+      ctx_.Trace("closed an ad");
+    }
     return;
   }
 

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/ads/AdService.h"
-#include "platform/ads/TestAdScreen.h"
+#include "ads/AdCover.h"
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
@@ -181,10 +180,8 @@ bool InputScript::Run(Engine& engine, const Command& c) {
   switch (c.kind) {
     case Command::Kind::Press: {
       // Under a full-screen ad a player closes the ad before anything else.
-      const AdService* ads = engine.FindSubsystem<AdService>();
-      if (TestAdScreen* ad = ads ? ads->topScreen() : nullptr; ad && c.name != TestAdScreen::kCloseButtonName) {
-        Button* close = ad->closeButton();
-        if (close && close->isActiveAndEnabled() && close->started()) {
+      if (Button* close = CoveringAdCloseButton(engine); close && close->gameObject().name != c.name) {
+        if (close->isActiveAndEnabled() && close->started()) {
           engine.log().Write("input script line " + std::to_string(c.line) + ": closing an ad first");
           close->Click();
         }
