@@ -1,7 +1,8 @@
 // Bots for the excavator missions: mission 1 (dig, dump, park, walk the worker
 // into the bulldozer's hand, park the bulldozer, work) and mission 6 (five
-// dig-and-dump cycles on the layered dig spot). Every target is read from the
-// scene as the bot goes; only the player's controls are used.
+// dig-and-dump cycles on the layered dig spot), each a script that reads top
+// to bottom like the mission. Every target is read from the scene as the bot
+// goes; only the player's controls are used.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "autoplay/BotSteps.h"
 #include "autoplay/MissionBots.h"
 #include "autoplay/SceneQuery.h"
+#include "autoplay/Script.h"
 #include "autoplay/Skills.h"
 #include "game/common/ControlAxes.h"
 #include "game/excavation/BuldozerHandMechanim.h"
@@ -155,6 +157,12 @@ TaskPtr WaitForExcavator(ExcavatorPtr x) {
                          kTune.findSeconds);
 }
 
+// The bucket has curled in with its load.
+TaskPtr WaitForLoad(ExcavatorPtr x) {
+  return Make<WaitUntil>(
+      "wait for the load", [x](BotContext&) { return x->Loaded(); }, kTune.loadSeconds);
+}
+
 // Raises the bucket to carrying height (as far as the boom and arm go).
 TaskPtr Lift(ExcavatorPtr x) {
   ArmGoal g;
@@ -175,40 +183,56 @@ TaskPtr Lift(ExcavatorPtr x) {
 // of it, then works swing, boom and arm to put the bucket into the target
 // until `reached` holds. If the arm cannot get there from where the excavator
 // stopped, the reach it did get to becomes the next drive's stand-off.
-TaskPtr BringBucketTo(const std::string& what, ExcavatorPtr x, Target target, Condition reached) {
-  auto attempts = std::make_shared<int>(0);
-  return Make<Retry>("put the bucket into " + what, kTune.reachAttempts, [=](BotContext&) -> TaskPtr {
-    const bool first = ++*attempts == 1;
-    auto attempt = std::make_unique<Sequence>("reach " + what);
-    attempt->Then(Make<Deferred>("drive within reach of " + what, [=](BotContext&) -> TaskPtr {
+Routine PutBucketInto(std::string what, ExcavatorPtr x, Target target, Condition reached) {
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > 1) Script::Current().Note("attempt " + std::to_string(attempt));
+    StepResult r;
+    {
+      const StepName reach = Named("reach " + what);
       DriveGoal d;
       d.vehicle = [x] { return x->root.get(); };
       d.target = target;
       d.reference = [x] { return x->Pivot(); };
-      d.standOff = x->Reach();
-      d.tolerance = first ? kTune.firstReachSlack : kTune.reachTolerance;
+      d.standOff = x->Reach();  // as the arm stands now
+      // The arm makes up the first attempt's slack; a later one stands where the last reach says.
+      d.tolerance = attempt == 1 ? kTune.firstReachSlack : kTune.reachTolerance;
       d.maxBearing = x->SwingReach();
       d.doneWhen = reached;
-      return Make<DriveTo>("drive within reach of " + what, std::move(d), kTune.driveSeconds);
-    }));
-    ArmGoal g;
-    g.joints = x->Joints(true);
-    g.tool = [x] { return x->Bucket(); };
-    g.cost = [target](Vec3 p) -> std::optional<float> {
-      const auto t = target();
-      if (!t) return std::nullopt;
-      return glm::dot(p - *t, p - *t);
-    };
-    g.until = reached;
-    g.alsoHold = {{DriveAxis::kHandbrake, 1.0f}};
-    g.describe = [x, target] {
-      const auto b = x->Bucket();
-      const auto t = target();
-      return b && t ? "bucket " + FormatMetres(glm::distance(*b, *t)) + " from the target" : std::string();
-    };
-    attempt->Then(Make<MoveArm>("lower the bucket into " + what, std::move(g), kTune.armSeconds));
-    return attempt;
-  });
+      TaskPtr drive = Make<DriveTo>("drive within reach of " + what, std::move(d), kTune.driveSeconds);
+      r = co_await Try(drive);
+      if (r) {
+        ArmGoal g;
+        g.joints = x->Joints(true);
+        g.tool = [x] { return x->Bucket(); };
+        g.cost = [target](Vec3 p) -> std::optional<float> {
+          const auto t = target();
+          if (!t) return std::nullopt;
+          return glm::dot(p - *t, p - *t);
+        };
+        g.until = reached;
+        g.alsoHold = {{DriveAxis::kHandbrake, 1.0f}};
+        g.describe = [x, target] {
+          const auto b = x->Bucket();
+          const auto t = target();
+          return b && t ? "bucket " + FormatMetres(glm::distance(*b, *t)) + " from the target" : std::string();
+        };
+        TaskPtr lower = Make<MoveArm>("lower the bucket into " + what, std::move(g), kTune.armSeconds);
+        r = co_await Try(lower);
+      }
+    }
+    if (r) co_return;
+    const std::string why = "reach " + what + ": " + r.why;
+    if (attempt >= kTune.reachAttempts) {
+      const std::string gaveUp = "gave up after " + std::to_string(kTune.reachAttempts) + " attempts; last: " + why;
+      co_await Fail(gaveUp);
+    }
+    Script::Current().Note(why);
+  }
+}
+
+TaskPtr BringBucketTo(const std::string& what, ExcavatorPtr x, Target target, Condition reached) {
+  return MakeScript("put the bucket into " + what, PutBucketInto, what, std::move(x), std::move(target),
+                    std::move(reached));
 }
 
 TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle, std::function<Ref<GameObject>()> place,
@@ -229,109 +253,149 @@ TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle,
 
 Ref<GameObject> ParkingOf(const Ref<Digging>& digging) { return digging ? digging->Parking : Ref<GameObject>(); }
 
-}  // namespace
+// What mission 1's bot plays with, found in the scene when it starts.
+struct Mission1Site {
+  Engine* engine = nullptr;
+  ExcavatorPtr x;
+  Ref<BuldozerHandMechanim> hand;
+  Ref<GameObject> buldozer;
 
-std::unique_ptr<Bot> MakeMission1Bot(Engine& engine) {
-  ExcavatorPtr x = FindExcavator(engine);
-  if (!x->root || !x->control || !x->digging)
-    return BrokenBot("mission 1", "the scene has no excavator with an arm and a digging bucket");
-  Engine* e = &engine;
-  Ref<BuldozerHandMechanim> hand(engine.FindObjectOfType<BuldozerHandMechanim>(true));
-  if (!hand) return BrokenBot("mission 1", "the scene has no bulldozer hand");
-  Ref<GameObject> buldozer = hand->Buldozer;
-  if (const auto* start = engine.FindObjectOfType<LevelStartingMechanism>(); start && start->Buldozer)
-    buldozer = start->Buldozer;
-
-  const Ref<Digging> digging = x->digging;
-  const auto dumpPlace = [digging]() { return digging ? digging->GravelPlace : Ref<GameObject>(); };
-  const auto excavatorParking = [digging]() { return ParkingOf(digging); };
-  const auto buldozerParking = [hand]() { return hand ? hand->Parking : Ref<GameObject>(); };
-  const auto worker = [excavatorParking, e]() -> GameObject* {
-    if (const Parking* p = excavatorParking() ? excavatorParking()->GetComponent<Parking>() : nullptr; p && p->Worker)
-      return p->Worker.get();
-    const auto players = FindActiveWithTag(*e, kWorkerTag);
+  Ref<GameObject> DumpPlace() const { return x->digging ? x->digging->GravelPlace : Ref<GameObject>(); }
+  Ref<GameObject> ExcavatorParking() const { return ParkingOf(x->digging); }
+  Ref<GameObject> BuldozerParking() const { return hand ? hand->Parking : Ref<GameObject>(); }
+  GameObject* Worker() const {
+    const Ref<GameObject> parking = ExcavatorParking();
+    if (const Parking* p = parking ? parking->GetComponent<Parking>() : nullptr; p && p->Worker) return p->Worker.get();
+    const auto players = FindActiveWithTag(*engine, kWorkerTag);
     return players.empty() ? nullptr : &players.front()->transform().root().gameObject();
-  };
+  }
+};
 
-  auto seq = std::make_unique<Sequence>("mission 1");
-  seq->Then(WaitForExcavator(x));
-  seq->Then(BringBucketTo("the dig area", x, OutermostDigArea(engine),
-                          [digging](BotContext&) { return digging && digging->digDone(); }));
-  seq->Then(Make<WaitUntil>(
-      "wait for the load", [x](BotContext&) { return x->Loaded(); }, kTune.loadSeconds));
-  seq->Then(Lift(x));
-  seq->Then(BringBucketTo(
+// Dig the pit open, dump the spoil, park; walk the worker into the basket;
+// drive the bulldozer to the leak and work.
+Routine PlayMission1(Mission1Site m) {
+  const ExcavatorPtr x = m.x;
+  const Ref<Digging> digging = x->digging;
+  const auto dumpPlace = [m] { return m.DumpPlace(); };
+  const auto excavatorParking = [m] { return m.ExcavatorParking(); };
+  const auto buldozerParking = [m] { return m.BuldozerParking(); };
+  const Ref<GameObject> buldozer = m.buldozer;
+
+  TaskPtr step = WaitForExcavator(x);
+  co_await step;
+  step = BringBucketTo("the dig area", x, OutermostDigArea(*m.engine),
+                       [digging](BotContext&) { return digging && digging->digDone(); });
+  co_await step;
+  step = WaitForLoad(x);
+  co_await step;
+  step = Lift(x);
+  co_await step;
+  step = BringBucketTo(
       "the dump place", x, [dumpPlace] { return LiveCenter(dumpPlace()); },
       [dumpPlace, excavatorParking](BotContext&) {
         // The highlight goes out as the bucket tips.
         const Ref<GameObject> place = dumpPlace();
         const MeshRenderer* r = place ? place->GetComponent<MeshRenderer>() : nullptr;
         return (r && !r->enabled()) || Active(excavatorParking());
-      }));
-  seq->Then(Make<WaitUntil>(
-      "wait for the dump", [excavatorParking](BotContext&) { return Active(excavatorParking()); }, kTune.dumpSeconds));
-  seq->Then(Lift(x));
-  seq->Then(DriveOnto(
+      });
+  co_await step;
+  step = Make<WaitUntil>(
+      "wait for the dump", [excavatorParking](BotContext&) { return Active(excavatorParking()); }, kTune.dumpSeconds);
+  co_await step;
+  step = Lift(x);
+  co_await step;
+  step = DriveOnto(
       "the excavator's parking place", [x] { return x->root.get(); }, excavatorParking,
-      [excavatorParking](BotContext&) { return ParkingTaken(excavatorParking()); }));
-  seq->Then(Make<WaitUntil>(
-      "wait for the worker", [worker](BotContext&) { return worker() && worker()->activeInHierarchy(); },
-      kTune.findSeconds));
-  {
-    WalkGoal w;
-    w.walker = worker;
-    w.target = [hand]() -> std::optional<Vec3> {
-      if (!hand) return std::nullopt;
-      return CenterOf(hand->gameObject());
-    };
-    w.tolerance = 0.05f;
-    w.doneWhen = [buldozer](BotContext&) { return DriverControl(buldozer); };
-    seq->Then(Make<WalkTo>("walk into the bulldozer's hand", std::move(w), kTune.walkSeconds));
-  }
-  seq->Then(Make<WaitUntil>(
+      [excavatorParking](BotContext&) { return ParkingTaken(excavatorParking()); });
+  co_await step;
+
+  step = Make<WaitUntil>(
+      "wait for the worker", [m](BotContext&) { return m.Worker() && m.Worker()->activeInHierarchy(); },
+      kTune.findSeconds);
+  co_await step;
+  WalkGoal w;
+  w.walker = [m] { return m.Worker(); };
+  w.target = [hand = m.hand]() -> std::optional<Vec3> {
+    if (!hand) return std::nullopt;
+    return CenterOf(hand->gameObject());
+  };
+  w.tolerance = 0.05f;
+  w.doneWhen = [buldozer](BotContext&) { return DriverControl(buldozer); };
+  step = Make<WalkTo>("walk into the bulldozer's hand", std::move(w), kTune.walkSeconds);
+  co_await step;
+
+  step = Make<WaitUntil>(
       "wait for the bulldozer's controls", [buldozer](BotContext&) { return DriverControl(buldozer); },
-      kTune.findSeconds));
-  seq->Then(DriveOnto(
+      kTune.findSeconds);
+  co_await step;
+  step = DriveOnto(
       "the bulldozer's parking place", [buldozer] { return buldozer.get(); }, buldozerParking,
-      [buldozerParking](BotContext&) { return ParkingTaken(buldozerParking()); }));
-  seq->Then(Make<PressButton>(
+      [buldozerParking](BotContext&) { return ParkingTaken(buldozerParking()); });
+  co_await step;
+  step = Make<PressButton>(
       "press the work button",
       [buldozerParking]() -> std::string {
         const Parking* p = buldozerParking() ? buldozerParking()->GetComponent<Parking>() : nullptr;
         return p && p->WorkBtn ? p->WorkBtn->name : std::string();
       },
-      kTune.workButtonSeconds));
-  seq->Then(WaitForCompletion(kTune.completeSeconds));
-  return std::make_unique<Bot>("mission 1", std::move(seq));
+      kTune.workButtonSeconds);
+  co_await step;
+  step = WaitForCompletion(kTune.completeSeconds);
+  co_await step;
+}
+
+// Five dig-and-dump cycles, one per layer of the dig spot.
+Routine PlayMission6(Engine* engine, ExcavatorPtr x) {
+  const Ref<Digging> digging = x->digging;
+  const Target dump = ActiveDumpPlace(*engine);
+  for (int layer = 1; layer <= kTune.layers; ++layer) {
+    const StepName cycle = Named("layer " + std::to_string(layer));
+    // After each dump the excavator is held until the next layer has come up.
+    TaskPtr step = WaitForExcavator(x);
+    co_await step;
+    step = BringBucketTo("the dig spot", x, OutermostDigArea(*engine),
+                         [digging](BotContext&) { return digging && digging->carrying(); });
+    co_await step;
+    step = WaitForLoad(x);
+    co_await step;
+    step = Lift(x);
+    co_await step;
+    step = BringBucketTo("the dump place", x, dump, [digging](BotContext&) { return digging && !digging->carrying(); });
+    co_await step;
+    step = Make<WaitUntil>(
+        "wait for the dump", [digging, layer](BotContext&) { return digging && digging->dumpsDone() >= layer; },
+        kTune.dumpSeconds);
+    co_await step;
+    if (layer < kTune.layers) {
+      step = Lift(x);
+      co_await step;
+    }
+  }
+  TaskPtr done = WaitForCompletion(kTune.completeSeconds);
+  co_await done;
+}
+
+}  // namespace
+
+std::unique_ptr<Bot> MakeMission1Bot(Engine& engine) {
+  Mission1Site m;
+  m.engine = &engine;
+  m.x = FindExcavator(engine);
+  if (!m.x->root || !m.x->control || !m.x->digging)
+    return BrokenBot("mission 1", "the scene has no excavator with an arm and a digging bucket");
+  m.hand = engine.FindObjectOfType<BuldozerHandMechanim>(true);
+  if (!m.hand) return BrokenBot("mission 1", "the scene has no bulldozer hand");
+  m.buldozer = m.hand->Buldozer;
+  if (const auto* start = engine.FindObjectOfType<LevelStartingMechanism>(); start && start->Buldozer)
+    m.buldozer = start->Buldozer;
+  return std::make_unique<Bot>("mission 1", MakeScript("mission 1", PlayMission1, std::move(m)));
 }
 
 std::unique_ptr<Bot> MakeMission6Bot(Engine& engine) {
   ExcavatorPtr x = FindExcavator(engine);
   if (!x->root || !x->control || !x->digging)
     return BrokenBot("mission 6", "the scene has no excavator with an arm and a digging bucket");
-  const Ref<Digging> digging = x->digging;
-  const Target dump = ActiveDumpPlace(engine);
-
-  auto seq = std::make_unique<Sequence>("mission 6");
-  for (int layer = 1; layer <= kTune.layers; ++layer) {
-    auto cycle = std::make_unique<Sequence>("layer " + std::to_string(layer));
-    // After each dump the excavator is held until the next layer has come up.
-    cycle->Then(WaitForExcavator(x));
-    cycle->Then(BringBucketTo("the dig spot", x, OutermostDigArea(engine),
-                              [digging](BotContext&) { return digging && digging->carrying(); }));
-    cycle->Then(Make<WaitUntil>(
-        "wait for the load", [x](BotContext&) { return x->Loaded(); }, kTune.loadSeconds));
-    cycle->Then(Lift(x));
-    cycle->Then(
-        BringBucketTo("the dump place", x, dump, [digging](BotContext&) { return digging && !digging->carrying(); }));
-    cycle->Then(Make<WaitUntil>(
-        "wait for the dump", [digging, layer](BotContext&) { return digging && digging->dumpsDone() >= layer; },
-        kTune.dumpSeconds));
-    if (layer < kTune.layers) cycle->Then(Lift(x));
-    seq->Then(std::move(cycle));
-  }
-  seq->Then(WaitForCompletion(kTune.completeSeconds));
-  return std::make_unique<Bot>("mission 6", std::move(seq));
+  return std::make_unique<Bot>("mission 6", MakeScript("mission 6", PlayMission6, &engine, std::move(x)));
 }
 
 }  // namespace ws::autoplay

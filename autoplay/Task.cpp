@@ -46,11 +46,8 @@ void Task::Finish(BotContext& ctx) {
 std::string Sequence::CurrentPath() const {
   if (current_ >= stepCount()) return {};
   const Task& step = *steps_[static_cast<size_t>(current_)];
-  if (const auto* inner = dynamic_cast<const Sequence*>(&step)) {
-    const std::string rest = inner->CurrentPath();
-    if (!rest.empty()) return step.label() + " / " + rest;
-  }
-  return step.label();
+  const std::string rest = step.CurrentPath();
+  return rest.empty() ? step.label() : step.label() + " / " + rest;
 }
 
 TaskResult Sequence::Step(BotContext& ctx) {
@@ -148,9 +145,6 @@ void Bot::Stop(BotContext& ctx) {
   }
 }
 
-std::string Bot::CurrentStep() const {
-  const auto* seq = dynamic_cast<const Sequence*>(root_.get());
-  return seq ? seq->CurrentPath() : std::string();
-}
+std::string Bot::CurrentStep() const { return root_->CurrentPath(); }
 
 }  // namespace ws::autoplay

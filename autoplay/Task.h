@@ -45,6 +45,9 @@ class Task {
   bool running() const { return begun_ && !ended_; }
   // What the task sees now (see Status).
   std::string Describe(const BotContext& ctx) const { return Status(ctx); }
+  // The label path of what runs inside it now ("cycle 2 / lower the bucket";
+  // empty when nothing is nested).
+  virtual std::string CurrentPath() const { return {}; }
 
  protected:
   virtual void Begin(BotContext&) {}
@@ -77,7 +80,7 @@ class Sequence : public Task {
   int stepCount() const { return static_cast<int>(steps_.size()); }
   int currentIndex() const { return current_; }
   // The innermost running step's label path, e.g. "cycle 2 / lower the bucket".
-  std::string CurrentPath() const;
+  std::string CurrentPath() const override;
 
  protected:
   TaskResult Step(BotContext& ctx) override;
@@ -203,7 +206,7 @@ class Bot {
   void Stop(BotContext& ctx);
   TaskState state() const { return state_; }
   const std::string& failure() const { return failure_; }
-  // The step it is at, e.g. "cycle 2 / lower the bucket" (empty when not a sequence).
+  // The step it is at, e.g. "cycle 2 / lower the bucket" (empty when nothing is nested).
   std::string CurrentStep() const;
 
  private:

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "EngineFixture.h"
+#include "TaskRun.h"
 #include "autoplay/SceneQuery.h"
 #include "autoplay/Skills.h"
 #include "autoplay/Task.h"
@@ -29,17 +30,7 @@ class AutoplaySkillsTest : public test::EngineTest {
  protected:
   AutoplaySkillsTest() { PlaceGround(engine); }
 
-  // Ticks the task before every frame, as the runner does, until it ends or
-  // `maxSeconds` of frames have passed.
-  TaskResult Run(Task& task, double maxSeconds) {
-    const int frames = static_cast<int>(maxSeconds / kFrame + 0.5);
-    for (int i = 0; i < frames; ++i) {
-      TaskResult r = task.Tick(ctx);
-      if (r.state != TaskState::Running) return r;
-      Frames(1);
-    }
-    return TaskResult::Running();
-  }
+  TaskResult Run(Task& task, double maxSeconds) { return test::RunTask(task, ctx, engine, maxSeconds, kFrame); }
 
   GameObject& Vehicle(Vec3 position, float yaw = 0.0f) {
     GameObject& root = engine.CreateObject("Truck");
@@ -392,15 +383,7 @@ TEST_F(AutoplayWalkTest, WalksIntoATriggerAndEndsWhenTheWalkerIsTakenAway) {
 
 class AutoplayFlowTest : public test::EngineTest {
  protected:
-  TaskResult Run(Task& task, double maxSeconds) {
-    const int frames = static_cast<int>(maxSeconds / kFrame + 0.5);
-    for (int i = 0; i < frames; ++i) {
-      TaskResult r = task.Tick(ctx);
-      if (r.state != TaskState::Running) return r;
-      Frames(1);
-    }
-    return TaskResult::Running();
-  }
+  TaskResult Run(Task& task, double maxSeconds) { return test::RunTask(task, ctx, engine, maxSeconds, kFrame); }
   Button& MakeButton(const std::string& name, int* clicks) {
     GameObject& go = engine.CreateObject(name);
     auto& b = go.AddComponent<Button>();
