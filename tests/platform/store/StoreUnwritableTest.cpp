@@ -63,6 +63,12 @@ class StoreUnwritableTest : public ::testing::TestWithParam<UnwritableCase> {
 
 TEST_P(StoreUnwritableTest, ReadsWhatWasSavedAndChangesNothingOnDisk) {
   const UnwritableCase& c = GetParam();
+  // As root the opener is "nobody", who must reach the temp folder.
+  if (c.asUser && geteuid() == 0 &&
+      test::RunInChild([&](std::string&) {
+        return test::DropRootInChild() && access(folder.c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : 1;
+      }).status != 0)
+    GTEST_SKIP() << "the user nobody cannot reach " << folder << " (set TMPDIR to a folder all may enter)";
   {
     Log quiet;
     auto store = KeyValueStore::Open(file, quiet);
