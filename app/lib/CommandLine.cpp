@@ -41,6 +41,47 @@ std::optional<std::string> WebAddress(std::string_view option, std::string_view 
   return std::string(s);
 }
 
+std::optional<WindowSize> ParseWindowSize(std::string_view s, std::string& error) {
+  // The game's layouts hold from 4:3 to 21:9 and portrait; below this nothing is readable.
+  constexpr int kMin = 320, kMax = 16384;
+  const size_t x = s.find('x');
+  WindowSize w;
+  bool ok = x != std::string_view::npos;
+  if (ok) {
+    const auto a = std::from_chars(s.data(), s.data() + x, w.width);
+    const auto b = std::from_chars(s.data() + x + 1, s.data() + s.size(), w.height);
+    ok = a.ec == std::errc() && a.ptr == s.data() + x && b.ec == std::errc() && b.ptr == s.data() + s.size() &&
+         w.width >= kMin && w.height >= kMin && w.width <= kMax && w.height <= kMax;
+  }
+  if (!ok) {
+    error = "--window needs WIDTHxHEIGHT, each " + std::to_string(kMin) + " to " + std::to_string(kMax) + ", not '" +
+            std::string(s) + "'";
+    return std::nullopt;
+  }
+  return w;
+}
+
+std::optional<float> ParseRenderScale(std::string_view s, std::string& error) {
+  if (s == "auto") return 0.0f;
+  float v = 0.0f;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0.25f || v > 1.0f) {
+    error = "--render-scale needs 'auto' or a number from 0.25 to 1, not '" + std::string(s) + "'";
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<int> ParseFps(std::string_view s, std::string& error) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < 0 || v > 1000) {
+    error = "--fps needs frames a second from 0 (no cap) to 1000, not '" + std::string(s) + "'";
+    return std::nullopt;
+  }
+  return v;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -62,7 +103,17 @@ std::string UsageText() {
          "  --screenshot FILE     write a PNG of the frame at --screenshot-at seconds\n"
          "  --screenshot-at S     unscaled seconds for --screenshot (default 1)\n"
          "  --offscreen           render into an invisible surface (no display needed)\n"
-         "  --fullscreen          start in fullscreen (F11 toggles)\n"
+         "  --fullscreen          start in fullscreen at the display's resolution (F11 toggles)\n"
+         "  --window WxH          window size in screen points (default 1280x720); any\n"
+         "                        shape from 4:3 to 21:9 or portrait, resizable\n"
+         "  --quality Q           low, medium (default) or high: shadow detail\n"
+         "  --render-scale S      draw the 3D view at S (0.25 to 1) of the window's pixels,\n"
+         "                        the UI always at full resolution; default 'auto' holds\n"
+         "                        60 frames a second (never below 0.5)\n"
+         "  --fps N               frames a second when vsync is off or not honoured\n"
+         "                        (default: the display's refresh rate; 0 no cap)\n"
+         "  --stats               frame time, draw calls, triangles and render scale on\n"
+         "                        screen and once a second in the log (F3 toggles)\n"
          "  --version             print the game's version\n"
          "  --ads on|off          off: no ad is loaded or shown, the game goes on as if\n"
          "                        every ad had been shown (default on; see docs/ads.md)\n"
@@ -137,6 +188,19 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       if (const char* v = value(arg)) r.options.promoServer = WebAddress(arg, v, r.error);
     } else if (arg == "--offline") {
       r.options.offline = true;
+    } else if (arg == "--window") {
+      if (const char* v = value(arg)) r.options.window = ParseWindowSize(v, r.error);
+    } else if (arg == "--quality") {
+      if (const char* v = value(arg)) {
+        r.options.quality = ParseRenderQuality(v);
+        if (!r.options.quality) r.error = "--quality needs low, medium or high, not '" + std::string(v) + "'";
+      }
+    } else if (arg == "--render-scale") {
+      if (const char* v = value(arg)) r.options.renderScale = ParseRenderScale(v, r.error);
+    } else if (arg == "--fps") {
+      if (const char* v = value(arg)) r.options.fps = ParseFps(v, r.error);
+    } else if (arg == "--stats") {
+      r.options.stats = true;
     } else if (arg == "--autoplay") {
       if (const char* v = value(arg)) {
         std::string why;

@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/DisplaySettings.h"
+
 namespace ws {
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
 
 struct GameOptions {
   bool headless = false;
@@ -25,7 +33,12 @@ struct GameOptions {
   // Base addresses of the ad server and the promo feed server (http or https).
   std::optional<std::string> adServer;
   std::optional<std::string> promoServer;
-  bool offline = false;  // no network request at all
+  bool offline = false;                  // no network request at all
+  std::optional<WindowSize> window;      // --window WxH, in screen points
+  std::optional<RenderQuality> quality;  // --quality low|medium|high
+  std::optional<float> renderScale;      // --render-scale S; 0 for automatic
+  std::optional<int> fps;                // --fps N; 0 for no cap
+  bool stats = false;                    // --stats: frame figures on screen and in the log
   bool help = false;
   bool version = false;
 };

@@ -32,6 +32,7 @@
 #include "platform/input/DeviceBindingsSource.h"
 #include "platform/input/TouchControls.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/store/KeyValueStore.h"
 #include "scenes/Scenes.h"
 
@@ -81,6 +82,16 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
   std::string whyNot;
   BackendOptions backendOptions;
   backendOptions.fullscreen = options.fullscreen;
+  if (options.window) {
+    backendOptions.width = options.window->width;
+    backendOptions.height = options.window->height;
+  }
+  // The display choices a settings screen may change later in play.
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  if (options.quality) display.SetQuality(*options.quality);
+  if (options.renderScale) display.SetRenderScale(*options.renderScale);
+  if (options.fps) display.SetFpsCap(*options.fps);
+  display.SetShowStats(options.stats);
   backendOptions.offscreen = options.offscreen;
   if (options.screenshot) backendOptions.screenshotPath = options.screenshot->string();
   backendOptions.screenshotAtSeconds = options.screenshotAt;
@@ -98,6 +109,7 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
   if (interactive) AudioSystem::Of(engine).OpenDevice();
   if (window) {
     engine.log().Write("worksite: " + backend->description());
+    backend->SetLogStatistics(options.stats);
     // Keys and pads through the player's bindings, kept beside the saved progress.
     auto& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>(
         Bindings::Load(dataDir / Bindings::kFileName, engine.log(), ControlRegistry::Of(engine).defaults()));

@@ -25,7 +25,10 @@ float MiniMap::Heading() const {
 }
 
 ScreenRect MiniMap::ViewRect(Vec2 screenSize) const {
-  const float shorter = std::min(screenSize.x, screenSize.y);
+  // Sized from the largest 16:9 frame that fits the screen, as the UI is laid
+  // out (CanvasScaleMode::Expand): in portrait or 4:3 the map keeps its size
+  // against the UI beside it instead of growing with the width.
+  const float shorter = std::min(screenSize.y, screenSize.x * 9.0f / 16.0f);
   const float outer = std::round(shorter * screenFraction);
   const float margin = std::round(shorter * marginFraction);
   const float frame = std::round(outer * frameFraction);

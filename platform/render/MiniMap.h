@@ -27,7 +27,7 @@ class MiniMap : public Component {
   GameObject* target() const { return target_.get(); }
   float viewSize = 60.0f;  // metres across
   ScreenCorner corner = ScreenCorner::TopRight;
-  float screenFraction = 0.3f;  // side of the square over the screen's shorter side
+  float screenFraction = 0.3f;  // side of the square over the height of the largest 16:9 frame in the screen
   float marginFraction = 0.02f;
   bool rotateWithTarget = false;  // false: +z (north) is up on the map
   Vec4 backgroundColor{0.30f, 0.36f, 0.28f, 1.0f};

@@ -30,6 +30,10 @@ class RectTransform : public Component {
 enum class CanvasScaleMode {
   ConstantPixelSize,  // one reference pixel is one window pixel
   ScaleWithScreenSize,
+  // The whole reference resolution fits the window, whatever its shape: the
+  // smaller of the width and height scales. A wider or taller window adds room
+  // between the anchors instead of pushing elements out of the frame.
+  Expand,
 };
 
 // The root of a UI tree: drawn over the 3D view in sorting order (higher on

@@ -32,7 +32,11 @@ void Put(std::vector<std::uint8_t>& rgba, int width, int x, int y, Vec4 c) {
 GameObject& MakeCanvas(Engine& engine, std::string name, int sortingOrder) {
   GameObject& object = engine.CreateObject(std::move(name));
   Layout(object, Rect::Full());
-  object.AddComponent<Canvas>().sortingOrder = sortingOrder;
+  auto& canvas = object.AddComponent<Canvas>();
+  canvas.sortingOrder = sortingOrder;
+  // Every screen is laid out for 1280 x 720: in any window shape (4:3 to 21:9,
+  // portrait) all of it stays in the frame, the anchors spreading it out.
+  canvas.scaleMode = CanvasScaleMode::Expand;
   return object;
 }
 

@@ -214,5 +214,51 @@ TEST_F(GameRunTest, AdsOffRunsTheFirstRunWithoutAnAd) {
   EXPECT_EQ(engine->Find(TestAdScreen::kObjectName), nullptr);
 }
 
+TEST(CommandLine, DisplayOptionsAreParsedAndNonsenseIsRefused) {
+  const char* full[] = {"worksite",       "--window", "2560x1080", "--quality", "high",
+                        "--render-scale", "0.75",     "--fps",     "0",         "--stats"};
+  CommandLineResult r = ParseCommandLine(10, full);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.options.window, (WindowSize{2560, 1080}));
+  EXPECT_EQ(r.options.quality, RenderQuality::High);
+  EXPECT_EQ(r.options.renderScale, 0.75f);
+  EXPECT_EQ(r.options.fps, 0);
+  EXPECT_TRUE(r.options.stats);
+  const char* portrait[] = {"worksite", "--window", "1080x1920", "--render-scale", "auto"};
+  r = ParseCommandLine(5, portrait);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.options.window, (WindowSize{1080, 1920}));
+  EXPECT_EQ(r.options.renderScale, 0.0f);
+  const char* none[] = {"worksite"};
+  r = ParseCommandLine(1, none);
+  EXPECT_FALSE(r.options.window);
+  EXPECT_FALSE(r.options.quality);
+  EXPECT_FALSE(r.options.renderScale);
+  EXPECT_FALSE(r.options.fps);
+  EXPECT_FALSE(r.options.stats);
+  for (const char* option : {"--window", "--quality", "--render-scale", "--fps", "--stats"})
+    EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+
+  struct Bad {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  for (const Bad& b : std::vector<Bad>{{{"worksite", "--window", "1280"}, "--window needs WIDTHxHEIGHT"},
+                                       {{"worksite", "--window", "1280x"}, "--window needs WIDTHxHEIGHT"},
+                                       {{"worksite", "--window", "100x100"}, "--window needs WIDTHxHEIGHT"},
+                                       {{"worksite", "--window", "1280x720x3"}, "--window needs WIDTHxHEIGHT"},
+                                       {{"worksite", "--window", "-1280x720"}, "--window needs WIDTHxHEIGHT"},
+                                       {{"worksite", "--quality", "ultra"}, "--quality needs low, medium or high"},
+                                       {{"worksite", "--render-scale", "0.1"}, "--render-scale needs"},
+                                       {{"worksite", "--render-scale", "2"}, "--render-scale needs"},
+                                       {{"worksite", "--render-scale", "half"}, "--render-scale needs"},
+                                       {{"worksite", "--fps", "-5"}, "--fps needs"},
+                                       {{"worksite", "--fps", "60.5"}, "--fps needs"},
+                                       {{"worksite", "--fps"}, "--fps needs a value"}}) {
+    const CommandLineResult bad = ParseCommandLine(static_cast<int>(b.args.size()), b.args.data());
+    EXPECT_TRUE(bad.error.starts_with(b.error)) << bad.error;
+  }
+}
+
 }  // namespace
 }  // namespace ws

@@ -75,6 +75,16 @@ TEST_F(UiLayoutTest, CanvasScalesFromItsReferenceResolution) {
   }
   canvas.scaleMode = CanvasScaleMode::ConstantPixelSize;
   EXPECT_EQ(canvas.ScaleFactor(Vec2(2560, 1440)), 1.0f);
+  // Expand: the whole reference fits, whatever the window's shape.
+  const Case expand[] = {{{1280, 720}, 0, 1.0f},      {{1920, 1080}, 0, 1.5f}, {{2560, 1080}, 0, 1.5f},
+                         {{1080, 1920}, 0, 0.84375f}, {{1024, 768}, 0, 0.8f},  {{640, 720}, 0, 0.5f}};
+  canvas.scaleMode = CanvasScaleMode::Expand;
+  for (const Case& c : expand) {
+    const float s = canvas.ScaleFactor(c.screen);
+    EXPECT_NEAR(s, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_LE(1280.0f * s, c.screen.x + 1e-3f);
+    EXPECT_LE(720.0f * s, c.screen.y + 1e-3f);
+  }
 
   // A 100 x 50 button 40 px above the bottom centre, at twice the reference size.
   GameObject& root = MakeCanvas("Scaled", 0, CanvasScaleMode::ScaleWithScreenSize);
