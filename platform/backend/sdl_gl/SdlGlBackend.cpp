@@ -599,21 +599,8 @@ void SdlGlBackend::CapFrameRate(const DisplaySettings& display) {
   // all; without it (vsync off, or a server that ignores it) frames would
   // spin as fast as they can.
   const int fps = display.fpsCap() < 0 ? refreshRate_ : display.fpsCap();
-  const auto now = std::chrono::steady_clock::now();
-  if (fps <= 0) {
-    lastPresent_ = now;
-    return;
-  }
-  const auto period =
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
-  const auto due = lastPresent_ + period;
-  if (now < due) {
-    std::this_thread::sleep_until(due);
-    lastPresent_ = due;
-  } else {
-    // Late (or the first frame): count from now, never race to catch up.
-    lastPresent_ = now;
-  }
+  const auto wait = pacer_.AfterPresent(std::chrono::steady_clock::now(), fps);
+  if (wait > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
 
 void SdlGlBackend::DrawStatistics(Engine& engine, const DisplaySettings& display) {

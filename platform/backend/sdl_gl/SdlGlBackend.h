@@ -13,6 +13,7 @@
 #include "platform/backend/sdl_gl/GlHandles.h"
 #include "platform/core/Math.h"
 #include "platform/render/DisplaySettings.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/FrameStatistics.h"
 #include "platform/render/RenderScaleController.h"
 
@@ -120,7 +121,8 @@ class SdlGlBackend final : public Backend {
   RenderScaleController scaler_{DisplaySettings::kMinRenderScale};
   RenderQuality scaledFor_ = DisplaySettings::kDefaultQuality;
   FrameStatistics frameTimes_;
-  std::chrono::steady_clock::time_point frameStart_{}, lastPresent_{}, nextStatsLine_{};
+  std::chrono::steady_clock::time_point frameStart_{}, nextStatsLine_{};
+  FramePacer pacer_;
   std::uint64_t appliedWindowVersion_ = 0;
   int refreshRate_ = 60;
   bool logStats_ = false;

@@ -12,6 +12,7 @@
 #include "platform/input/DeviceInput.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/OnScreenControls.h"
@@ -268,6 +269,35 @@ TEST_F(WindowBackendTest, AResizedWindowLaysTheUiOutAgain) {
   Picture p = Capture(*backend);
   EXPECT_EQ(p.width, 640);
   EXPECT_EQ(p.height, 360);
+}
+
+TEST_F(WindowBackendTest, SizeRequestsFromTheSettingsAndF3ReachTheWindow) {
+  Open();
+  engine->RunFrames(1, kFrame);
+  DisplaySettings& display = DisplaySettings::Of(*engine);
+  EXPECT_EQ(display.windowWidth(), 320) << "the settings hold the window as opened";
+  EXPECT_EQ(display.windowHeight(), 180);
+  // A settings screen asks for another shape: portrait.
+  display.SetWindowSize(180, 320);
+  engine->RunFrames(1, kFrame);
+  EXPECT_EQ(backend->width(), 180);
+  EXPECT_EQ(backend->height(), 320);
+  EXPECT_EQ(UiSystem::Of(*engine).screenSize(), Vec2(180, 320));
+  Picture p = Capture(*backend);
+  EXPECT_EQ(p.width, 180);
+  EXPECT_EQ(p.height, 320);
+  // F3 shows the frame figures and hides them again.
+  EXPECT_FALSE(display.showStats());
+  Key(SDL_SCANCODE_F3, true);
+  Key(SDL_SCANCODE_F3, false);
+  engine->RunFrames(1, kFrame);
+  EXPECT_TRUE(display.showStats());
+  Picture withStats = Capture(*backend);
+  EXPECT_NE(withStats.rgba, p.rgba) << "the overlay is drawn";
+  Key(SDL_SCANCODE_F3, true);
+  engine->RunFrames(1, kFrame);
+  EXPECT_FALSE(display.showStats());
+  EXPECT_EQ(Capture(*backend).rgba, p.rgba) << "and gone again";
 }
 
 TEST_F(WindowBackendTest, EngineAndBackendMayGoInEitherOrder) {

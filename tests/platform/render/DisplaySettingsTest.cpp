@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/render/DisplaySettings.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/FrameStatistics.h"
 #include "platform/render/RenderScaleController.h"
 
@@ -133,6 +135,39 @@ TEST(DisplaySettingsTest, QualityNamesAndPresets) {
   EXPECT_GT(high.shadowMapSize, medium.shadowMapSize);
   EXPECT_GT(high.shadowTaps, medium.shadowTaps);
   EXPECT_EQ(DisplaySettings::kDefaultQuality, RenderQuality::Medium);
+}
+
+}  // namespace
+}  // namespace ws::test
+
+namespace ws::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(FramePacerTest, SleepsTheRestOfThePeriodAndNeverCatchesUp) {
+  FramePacer pacer;
+  const FramePacer::Clock::time_point t0{};
+  const auto period = std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(0.02));
+  EXPECT_EQ(pacer.AfterPresent(t0, 50), FramePacer::Clock::duration::zero()) << "the first frame starts the count";
+  // A quick frame (5 ms) waits out the rest of its 20 ms.
+  EXPECT_EQ(pacer.AfterPresent(t0 + milliseconds(5), 50), period - milliseconds(5));
+  // The next one is due 20 ms after the last was due, not after it woke.
+  EXPECT_EQ(pacer.AfterPresent(t0 + period + milliseconds(1), 50), period - milliseconds(1));
+  // A late frame (50 ms) does not sleep, and the one after it counts from then.
+  const auto late = t0 + 2 * period + milliseconds(50);
+  EXPECT_EQ(pacer.AfterPresent(late, 50), FramePacer::Clock::duration::zero());
+  EXPECT_EQ(pacer.AfterPresent(late + milliseconds(2), 50), period - milliseconds(2));
+}
+
+TEST(FramePacerTest, NoCapNeverSleeps) {
+  FramePacer pacer;
+  const FramePacer::Clock::time_point t0{};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(pacer.AfterPresent(t0 + milliseconds(i), 0), FramePacer::Clock::duration::zero());
+  // Turning the cap on counts from the first capped frame.
+  EXPECT_EQ(pacer.AfterPresent(t0 + milliseconds(10), 60), FramePacer::Clock::duration::zero());
+  EXPECT_GT(pacer.AfterPresent(t0 + milliseconds(11), 60), milliseconds(15));
 }
 
 }  // namespace
