@@ -41,6 +41,10 @@ void CrossPromo::Awake() {
   });
 }
 
+void CrossPromo::Update() {
+  if (visible()) RaiseCanvas();
+}
+
 void CrossPromo::RemapReferences(const CloneMap& map) {
   map.Remap(thisCanv);
   map.Remap(txtTitle);

@@ -27,6 +27,8 @@ class CrossPromo : public HousePromo {
   static void ResetCounter() { pickGame = 0.0; }
 
   void Awake() override;
+  // While shown, stays above canvases made since (a splash ad, a new scene's screens).
+  void Update() override;
 
   void showMorviAds();
   void goPromoGame() override;

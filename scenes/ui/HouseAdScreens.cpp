@@ -17,9 +17,11 @@ struct HouseAdLayout {
   Vec4 card{0.11f, 0.13f, 0.17f, 1.0f};
   Vec4 tile{0.12f, 0.14f, 0.18f, 0.96f};
   Vec2 cardSize{720.0f, 660.0f};
-  Vec2 pictureSize{440.0f, 440.0f};
-  float titleFromTop = 52.0f;
-  float pictureY = 10.0f;
+  Vec2 pictureSize{400.0f, 400.0f};
+  float titleFromTop = 62.0f;
+  Vec2 titleSize{520.0f, 92.0f};  // two lines
+  int titleFontSize = 32;
+  float pictureY = 0.0f;
   Vec2 installSize{300.0f, 64.0f};
   float installFromBottom = 52.0f;
   Vec2 closeSize{64.0f, 64.0f};
@@ -79,8 +81,8 @@ GameObject& MakeCrossPromoTemplate(Engine& engine) {
   GameObject& card = MakePanel(body.transform(), "PromoCard", l.card, Rect::Centered(Vec2(0.0f), l.cardSize));
   Text& title =
       MakeText(card.transform(), HouseAdNames::kTitle, "",
-               Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -l.titleFromTop), Vec2(l.cardSize.x - 160.0f, 70.0f)),
-               kTheme.headingSize, TextAnchor::MiddleCenter, kTheme.accent);
+               Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -l.titleFromTop), l.titleSize), l.titleFontSize,
+               TextAnchor::MiddleCenter, kTheme.accent);
   title.bold = true;
   RawImage& picture =
       MakePicture(card.transform(), HouseAdNames::kPromo512, Rect::Centered(Vec2(0.0f, l.pictureY), l.pictureSize));
