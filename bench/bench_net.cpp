@@ -94,9 +94,10 @@ int main() {
     std::vector<std::shared_ptr<ws::Download>> slow;
     for (int i = 0; i < 4; ++i) slow.push_back(client.Get(owner, base + "/slow", ws::DownloadKind::Text));
     Frames f = Run(engine, 3.0, [] { return false; });
-    std::printf("4 downloads from a 10-byte/s server, %zu frames over 3 s: longest frame %.3f ms, median %.3f ms, "
-                "%d transfers running\n",
-                f.ms.size(), f.Max(), f.Median(), client.activeCount());
+    std::printf(
+        "4 downloads from a 10-byte/s server, %zu frames over 3 s: longest frame %.3f ms, median %.3f ms, "
+        "%d transfers running\n",
+        f.ms.size(), f.Max(), f.Median(), client.activeCount());
   }
   {
     ws::Engine engine;
@@ -106,8 +107,8 @@ int main() {
     // The plain server answers no TLS: the frame sets up the certificate store, then fails.
     auto d = client.Get(owner, "https://127.0.0.1:" + std::to_string(port) + "/x", ws::DownloadKind::Text);
     Frames f = Run(engine, 3.0, [&] { return d->isDone(); });
-    std::printf("first TLS handshake (fails: plain server): longest frame %.3f ms, median %.3f ms; error: %s\n", f.Max(),
-                f.Median(), d->error().c_str());
+    std::printf("first TLS handshake (fails: plain server): longest frame %.3f ms, median %.3f ms; error: %s\n",
+                f.Max(), f.Median(), d->error().c_str());
   }
   for (const char* path : {"/big", "/big-chunked"}) {
     for (ws::DownloadKind kind : {ws::DownloadKind::Text, ws::DownloadKind::Image}) {
@@ -120,10 +121,11 @@ int main() {
       const auto t0 = Clock::now();
       Frames f = Run(engine, 10.0, [&] { return d->isDone(); });
       const double took = std::chrono::duration<double>(Clock::now() - t0).count();
-      std::printf("100 MB body %s as %s: refused in %.3f s (%s); peak RSS %ld KiB before, %ld KiB after (+%ld KiB); "
-                  "longest frame %.3f ms\n",
-                  path, kind == ws::DownloadKind::Text ? "text" : "image", took, d->error().c_str(), before,
-                  PeakRssKiB(), PeakRssKiB() - before, f.Max());
+      std::printf(
+          "100 MB body %s as %s: refused in %.3f s (%s); peak RSS %ld KiB before, %ld KiB after (+%ld KiB); "
+          "longest frame %.3f ms\n",
+          path, kind == ws::DownloadKind::Text ? "text" : "image", took, d->error().c_str(), before, PeakRssKiB(),
+          PeakRssKiB() - before, f.Max());
     }
   }
   stopping = true;

@@ -95,11 +95,38 @@ int main(int argc, char** argv) {
   feeds.push_back("<games><count id=\"-32768\"/><game id=\"32767\"><Link><![CDATA[x]]></Link></game></games>");
   images.push_back(ws::demo::DemoPicturePng(ws::demo::DemoGames()[1], 8));
   images.push_back(ws::demo::EncodePng(3, 2, std::vector<std::uint8_t>(24, 7)));
-  const std::vector<std::string> xmlWords{"<games>", "</games>", "<game id=\"1\">", "</game>", "<count id=\"3\"/>",
-                                          "<![CDATA[", "]]>", "&amp;", "&#x10FFFF;", "&#0;", "<!--", "-->", "<?x ?>",
-                                          "<!DOCTYPE a>", "\"", "'", "=", "<a", "/>", "\xEF\xBB\xBF", "\xFF\xFE"};
-  const std::vector<std::string> pngWords{"IHDR", "IDAT", "IEND", "PLTE", "tRNS", "\x00\x00\xFF\xFF", "\xFF\xFF\xFF\xFF",
-                                          "\x89PNG\r\n\x1a\n", "\xFF\xD8\xFF\xE0", "\xFF\xC0", "\xFF\xDA"};
+  const std::vector<std::string> xmlWords{"<games>",
+                                          "</games>",
+                                          "<game id=\"1\">",
+                                          "</game>",
+                                          "<count id=\"3\"/>",
+                                          "<![CDATA[",
+                                          "]]>",
+                                          "&amp;",
+                                          "&#x10FFFF;",
+                                          "&#0;",
+                                          "<!--",
+                                          "-->",
+                                          "<?x ?>",
+                                          "<!DOCTYPE a>",
+                                          "\"",
+                                          "'",
+                                          "=",
+                                          "<a",
+                                          "/>",
+                                          "\xEF\xBB\xBF",
+                                          "\xFF\xFE"};
+  const std::vector<std::string> pngWords{"IHDR",
+                                          "IDAT",
+                                          "IEND",
+                                          "PLTE",
+                                          "tRNS",
+                                          "\x00\x00\xFF\xFF",
+                                          "\xFF\xFF\xFF\xFF",
+                                          "\x89PNG\r\n\x1a\n",
+                                          "\xFF\xD8\xFF\xE0",
+                                          "\xFF\xC0",
+                                          "\xFF\xDA"};
   std::mt19937_64 rng(seed);
   const ws::ImageLimits limits;
   long xmlInputs = 0, imageInputs = 0, parsed = 0, decoded = 0;
