@@ -1,7 +1,8 @@
 #include "game/flow/MainMenuUI.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ControlsHelp.h"
 #include "scenes/Scenes.h"
 #include "scenes/ui/HouseAdScreens.h"
 #include "scenes/ui/UiKit.h"
@@ -80,12 +81,15 @@ void BuildMainMenuScene(Engine& engine, Scene&) {
   notSaving.SetActive(false);
   menu.NotSavingNote = notSaving;
 
-  ui::MakePromoBanner(backdrop.transform(),
-                      ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, l.promoBannerFromBottom), l.promoBannerSize));
-  ui::MakePromoIcon(backdrop.transform(), "PromoIconLeft",
-                    ui::Rect::Centered(Vec2(-l.promoIconX, l.promoIconY), l.promoIconSize));
-  ui::MakePromoIcon(backdrop.transform(), "PromoIconRight",
-                    ui::Rect::Centered(Vec2(l.promoIconX, l.promoIconY), l.promoIconSize));
+  // House ads are ads too: --ads off shows none.
+  if (AdService::Of(engine).enabled()) {
+    ui::MakePromoBanner(backdrop.transform(),
+                        ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, l.promoBannerFromBottom), l.promoBannerSize));
+    ui::MakePromoIcon(backdrop.transform(), "PromoIconLeft",
+                      ui::Rect::Centered(Vec2(-l.promoIconX, l.promoIconY), l.promoIconSize));
+    ui::MakePromoIcon(backdrop.transform(), "PromoIconRight",
+                      ui::Rect::Centered(Vec2(l.promoIconX, l.promoIconY), l.promoIconSize));
+  }
 
   // Covers the menu between Play and the level selection.
   GameObject& loading = ui::MakePanel(canvas.transform(), "TemporaryLoading", ui::kTheme.dim);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -119,6 +120,26 @@ TEST_F(FeedServersTest, TheDemoSiteShowsTheBannerAndIconsOnTheMainMenu) {
   ASSERT_TRUE(TarvexServerAds::Instance());
   EXPECT_TRUE(TarvexServerAds::Instance()->adsEnabling);
   EXPECT_TRUE(engine->log().Contains("Bundle Identifier matched"));
+}
+
+TEST_F(FeedServersTest, WithAdsOffTheMenuHasNoHouseAdsAndFetchesNoPromoFeed) {
+  test::LoopbackServer server;
+  std::atomic<int> promoHits{0};
+  server.server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path != "/Ads_iOS.xml") ++promoHits;
+    res.status = 404;
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  GameOptions o = Options({"--ads", "off"});
+  o.adServer = server.base();
+  o.promoServer = server.base();
+  o.maxSeconds = 5.0;
+  std::ofstream(dir / "s.txt") << "wait 0.3\npress ContinueButton\n";
+  o.inputScript = dir / "s.txt";
+  ASSERT_EQ(Run(o), kExitOk);
+  EXPECT_EQ(engine->activeScene().name, "MainMenu");
+  EXPECT_TRUE(engine->FindObjectsOfType<PromoTile>(true).empty());
+  EXPECT_EQ(promoHits, 0);
 }
 
 }  // namespace
