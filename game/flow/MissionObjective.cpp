@@ -36,10 +36,15 @@ const ObjectiveStep* MissionObjective::current() const {
 
 std::vector<GameObject*> MissionObjective::CurrentTargets() const {
   std::vector<GameObject*> out;
+  CurrentTargets(out);
+  return out;
+}
+
+void MissionObjective::CurrentTargets(std::vector<GameObject*>& out) const {
+  out.clear();
   if (const ObjectiveStep* step = current())
     for (const Ref<GameObject>& t : step->targets)
       if (GameObject* g = t.get(); g && g->activeInHierarchy()) out.push_back(g);
-  return out;
 }
 
 std::string MissionObjective::LineText() const {

@@ -54,6 +54,8 @@ class MissionObjective : public Component {
   const ObjectiveStep* current() const;
   // Active targets of the current step, the ones the beacons mark.
   std::vector<GameObject*> CurrentTargets() const;
+  // The same into `out` (cleared first), for a caller that asks every frame.
+  void CurrentTargets(std::vector<GameObject*>& out) const;
   // "Step 3/6: Park the excavator on the green place".
   std::string LineText() const;
 

@@ -47,7 +47,10 @@ std::optional<Vec3> ObjectiveBeacons::PlayerPosition(const Camera& camera) {
 }
 
 void ObjectiveBeacons::Update() {
-  const std::vector<GameObject*> targets = objective ? objective->CurrentTargets() : std::vector<GameObject*>{};
+  // Kept between frames: asked every frame, it must not allocate.
+  std::vector<GameObject*>& targets = targets_;
+  targets.clear();
+  if (objective) objective->CurrentTargets(targets);
   for (size_t i = 0; i < beacons.size(); ++i) {
     GameObject* beacon = beacons[i].get();
     if (!beacon) continue;

@@ -48,6 +48,9 @@ class ObjectiveBeacons : public Component {
   // Where distances are measured from: the object the current camera follows,
   // else the camera itself.
   static std::optional<Vec3> PlayerPosition(const Camera& camera);
+
+ private:
+  std::vector<GameObject*> targets_;  // this frame's, kept to allocate nothing
 };
 
 }  // namespace ws
