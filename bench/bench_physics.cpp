@@ -1,6 +1,7 @@
 // One fixed physics step of a busy worksite (8 driven vehicles, 40 trigger
-// volumes, a walking worker) through the engine's physics layer, against the
-// bare Bullet step of the same bodies built directly. The ratio counter is the
+// volumes, a walking worker, on a ground plane or one huge ground box)
+// through the engine's physics layer, against the bare Bullet step of the same
+// bodies built directly. The ratio counter is the
 // layer's cost over Bullet's: scene sync, write-back and trigger events.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -53,7 +54,12 @@ struct Layout {
   }
   static constexpr float kThrottle = 0.7f;
   static constexpr float kSteering = 0.6f;
+  // The box case: a slab as big as the game's map, its top at y = 0.
+  static constexpr Vec3 kGroundBoxSize{400.0f, 2.0f, 400.0f};
 };
+
+// What the vehicles stand on: an endless plane, or one huge box as the map's ground is.
+enum class Ground { Plane, Box };
 
 class CountEnters : public Component {
  public:
@@ -67,8 +73,11 @@ struct LayerWorld {
   Engine engine;
   PhysicsWorld* world = nullptr;
 
-  LayerWorld() {
-    PlaceGround(engine);
+  explicit LayerWorld(Ground ground = Ground::Plane) {
+    if (ground == Ground::Plane)
+      PlaceGround(engine);
+    else
+      PlaceStaticBox(engine, "Ground", Vec3(0.0f, -0.5f * Layout::kGroundBoxSize.y, 0.0f), Layout::kGroundBoxSize);
     for (int i = 0; i < kVehicles; ++i) {
       GameObject& root = engine.CreateObject("Vehicle" + std::to_string(i));
       root.transform().SetPosition(Layout::VehicleStart(i));
@@ -150,6 +159,8 @@ struct BareWorld {
   btGhostPairCallback ghostPairs;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
+  btBoxShape groundBoxShape{
+      btVector3(0.5f * Layout::kGroundBoxSize.x, 0.5f * Layout::kGroundBoxSize.y, 0.5f * Layout::kGroundBoxSize.z)};
   std::unique_ptr<btRigidBody> ground;
   btBoxShape chassisShape{btVector3(1.0f, 0.5f, 2.0f)};
   btBoxShape cabShape{btVector3(0.9f, 0.45f, 0.7f)};
@@ -165,11 +176,15 @@ struct BareWorld {
   std::unique_ptr<btKinematicCharacterController> walker;
   std::unique_ptr<btCollisionObject> sensor;
 
-  BareWorld() {
+  explicit BareWorld(Ground kind = Ground::Plane) {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
-    ground = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape));
+    btCollisionShape* groundOf = kind == Ground::Plane ? static_cast<btCollisionShape*>(&groundShape) : &groundBoxShape;
+    ground = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, groundOf));
+    if (kind == Ground::Box)
+      ground->setWorldTransform(
+          btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f * Layout::kGroundBoxSize.y, 0)));
     world.addRigidBody(ground.get());
 
     const VehicleTuning tu = Layout::Tuning();
@@ -288,9 +303,13 @@ void BM_BareBulletStep(benchmark::State& state) {
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 
 // Both in one loop, step for step, so that both see the same machine load.
+// Argument 0: on a plane; 1: on one huge box, as in the game (the bare side
+// casts its wheel rays as a direct Bullet user must for a box to be exact:
+// with the GJK convex cast).
 void BM_LayerOverBare(benchmark::State& state) {
-  LayerWorld layer;
-  BareWorld bare;
+  const Ground ground = state.range(0) == 0 ? Ground::Plane : Ground::Box;
+  LayerWorld layer(ground);
+  BareWorld bare(ground);
   using Clock = std::chrono::steady_clock;
   double layerNs = 0.0, bareNs = 0.0;
   for (auto _ : state) {
@@ -306,8 +325,9 @@ void BM_LayerOverBare(benchmark::State& state) {
   state.counters["layer_us"] = layerNs / n / 1000.0;
   state.counters["bare_us"] = bareNs / n / 1000.0;
   state.counters["ratio"] = bareNs > 0.0 ? layerNs / bareNs : 0.0;
+  state.SetLabel(ground == Ground::Plane ? "plane ground" : "box ground");
 }
-BENCHMARK(BM_LayerOverBare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_LayerOverBare)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -16,34 +16,152 @@ using namespace physics_detail;
 
 namespace {
 
+// Where a wheel ray meets one shape: a fraction of the ray and the face's normal.
+struct RayHit {
+  btScalar fraction = 1;
+  btVector3 normal{0, 1, 0};
+};
+enum class RayTest { Hit, Miss, Unsure };
+
+// The exact slab test of a segment against a box (its half extents, margin
+// included, as Bullet's box shape stands) placed at `frame`. A segment that
+// starts inside is left to Bullet.
+RayTest RayBox(const btVector3& from, const btVector3& to, const btTransform& frame, const btVector3& half,
+               RayHit& hit) {
+  const btVector3 o = frame.invXform(from);
+  const btVector3 d = frame.invXform(to) - o;
+  btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+  int axis = -1;
+  btScalar side = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < SIMD_EPSILON) {
+      if (o[i] < -half[i] || o[i] > half[i]) return RayTest::Miss;
+      continue;
+    }
+    btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+    btScalar s = -1;  // moving up the axis: in through the face at -half
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      s = 1;
+    }
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+      side = s;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return RayTest::Miss;
+  }
+  if (leave < 0 || enter > 1) return RayTest::Miss;
+  if (axis < 0 || enter < 0) return RayTest::Unsure;
+  btVector3 n(0, 0, 0);
+  n[axis] = side;
+  hit.fraction = enter;
+  hit.normal = frame.getBasis() * n;
+  return RayTest::Hit;
+}
+
+// A plane met from above; a segment starting below it is left to Bullet.
+RayTest RayPlane(const btVector3& from, const btVector3& to, const btTransform& frame, const btStaticPlaneShape& plane,
+                 RayHit& hit) {
+  const btVector3& n = plane.getPlaneNormal();
+  const btScalar a = n.dot(frame.invXform(from)) - plane.getPlaneConstant();
+  const btScalar b = n.dot(frame.invXform(to)) - plane.getPlaneConstant();
+  if (a < 0) return RayTest::Unsure;
+  if (b >= 0) return RayTest::Miss;
+  hit.fraction = a / (a - b);
+  hit.normal = frame.getBasis() * n;
+  return RayTest::Hit;
+}
+
+// Boxes (alone or as the children of a compound, such as the ground and every
+// chassis) and planes exactly; anything else is Unsure.
+RayTest RayShape(const btVector3& from, const btVector3& to, const btTransform& frame, const btCollisionShape& shape,
+                 RayHit& hit) {
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      return RayBox(from, to, frame, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), hit);
+    case STATIC_PLANE_PROXYTYPE:
+      return RayPlane(from, to, frame, static_cast<const btStaticPlaneShape&>(shape), hit);
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      RayTest out = RayTest::Miss;
+      for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        RayHit child;
+        const RayTest r = RayShape(from, to, frame * compound.getChildTransform(i), *compound.getChildShape(i), child);
+        if (r == RayTest::Unsure) return r;
+        if (r == RayTest::Hit && (out == RayTest::Miss || child.fraction < hit.fraction)) {
+          hit = child;
+          out = RayTest::Hit;
+        }
+      }
+      return out;
+    }
+    default:
+      return RayTest::Unsure;
+  }
+}
+
 // Wheel rays that see only solid colliders of other bodies: the stock
 // raycaster stops at the first hit, triggers included, and the car sinks.
+// Boxes and planes (the ground, chassis, scenery) are met by an exact test;
+// other shapes by Bullet's GJK cast (its default sub-simplex cast is
+// centimetres off on large shapes, and the car shivers on its springs).
 class WheelRaycaster : public btVehicleRaycaster {
  public:
   WheelRaycaster(btDynamicsWorld& world, int ownerKey) : world_(world), ownerKey_(ownerKey) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& f, const btVector3& t, int owner) : ClosestRayResultCallback(f, t), owner(owner) {
-        m_collisionFilterGroup = kDynamic;
-        m_collisionFilterMask = kSolid;
-        // The default sub-simplex cast is centimetres off on large boxes
-        // such as the ground, and the car shivers on its springs.
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    struct Callback : btBroadphaseRayCallback {
+      Callback(const btVector3& f, const btVector3& t, int owner) : from(f), to(t), owner(owner) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+          m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : btScalar(1) / dir[i];
+          m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(to - from);
       }
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+      bool process(const btBroadphaseProxy* proxy) override {
+        // The filter of a ray cast from the dynamic group at the solid ones.
+        if (!(proxy->m_collisionFilterGroup & kSolid) || !(proxy->m_collisionFilterMask & kDynamic)) return true;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o->hasContactResponse() && o->getUserIndex2() != owner;
+        if (!o->hasContactResponse() || o->getUserIndex2() == owner) return true;
+        RayHit hit;
+        switch (RayShape(from, to, o->getWorldTransform(), *o->getCollisionShape(), hit)) {
+          case RayTest::Hit:
+            Take(o, hit);
+            break;
+          case RayTest::Miss:
+            break;
+          case RayTest::Unsure: {
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            btCollisionWorld::rayTestSingle(
+                btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                const_cast<btCollisionObject*>(o), o->getCollisionShape(), o->getWorldTransform(), cb);
+            if (cb.hasHit()) Take(o, {cb.m_closestHitFraction, cb.m_hitNormalWorld});
+            break;
+          }
+        }
+        return true;
       }
+      void Take(const btCollisionObject* o, const RayHit& hit) {
+        if (best && hit.fraction >= nearest.fraction) return;
+        best = o;
+        nearest = hit;
+      }
+      btVector3 from, to;
       int owner;
+      const btCollisionObject* best = nullptr;
+      RayHit nearest;
     };
     Callback cb(from, to, ownerKey_);
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    world_.getBroadphase()->rayTest(from, to, cb);
+    if (!cb.best) return nullptr;
+    result.m_hitPointInWorld = from.lerp(to, cb.nearest.fraction);
+    result.m_hitNormalInWorld = cb.nearest.normal.normalized();
+    result.m_distFraction = cb.nearest.fraction;
+    return const_cast<btCollisionObject*>(cb.best);
   }
 
  private:

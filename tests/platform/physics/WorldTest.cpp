@@ -160,3 +160,40 @@ TEST(GroundTest, VehiclesAndTheWorkerRestAsStillOnAHugeBoxAsOnThePlane) {
 
 }  // namespace
 }  // namespace ws::test
+
+namespace ws::test {
+namespace {
+
+// Wheel rays meet boxes by an exact test: on a huge box the van rides at the
+// height it rides on the plane, and on a tilted box each wheel stands exactly
+// its radius off the slope.
+TEST(GroundTest, WheelRaysMeetBoxesExactly) {
+  auto settledHeight = [](bool plane) {
+    Engine e;
+    if (plane)
+      PlaceGround(e);
+    else
+      PlaceStaticBox(e, "Ground", Vec3(0, -1, 0), Vec3(2000, 2, 2000));
+    VehicleRig van = MakeVehicle(e, "Van", Vec3(300, 0.5f, -200), "Van");
+    e.RunFrames(150, 0.02);
+    return van.root->transform().position().y;
+  };
+  EXPECT_NEAR(settledHeight(false), settledHeight(true), 1e-4f);
+
+  Engine e;
+  GameObject& ramp = PlaceStaticBox(e, "Ramp", Vec3(0, 0, 0), Vec3(20, 1, 60));
+  ramp.transform().SetLocalEulerAngles(Vec3(-10, 0, 0));
+  VehicleRig van = MakeVehicle(e, "Van", Vec3(0, 1.8f, 0), "Van");
+  van.root->transform().SetLocalEulerAngles(Vec3(-10, 0, 0));
+  e.RunFrames(150, 0.02);
+  ASSERT_EQ(van.controller->wheelsOnGround(), 4);
+  const Transform& r = ramp.transform();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 local = r.InverseTransformPoint(van.controller->wheelPosition(i));
+    EXPECT_NEAR(local.y - 0.5f, VanTuning().wheelRadius, 2e-3f);
+  }
+}
+
+}  // namespace
+}  // namespace ws::test
