@@ -27,6 +27,8 @@ std::unique_ptr<Bot> MakeMission3Bot(Engine& engine);
 std::unique_ptr<Bot> MakeMission4Bot(Engine& engine);
 std::unique_ptr<Bot> MakeMission5Bot(Engine& engine);
 std::unique_ptr<Bot> MakeMission8Bot(Engine& engine);
+// autoplay/MixerBot.cpp
+std::unique_ptr<Bot> MakeMission10Bot(Engine& engine);
 
 }  // namespace autoplay
 }  // namespace ws

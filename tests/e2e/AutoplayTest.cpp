@@ -145,6 +145,24 @@ TEST_F(AutoplayTest, PlaysMission8OnceItIsUnlocked) {
   EXPECT_EQ(Stored("level"), 8);
 }
 
+// Three pours of 5 s each, two drives across the map and the gravel: about two
+// minutes of game time.
+constexpr double kRoadBound = 180.0;
+
+TEST_F(AutoplayTest, PlaysTheMixerAndRollerMissionToTheFinishedRoad) {
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(10);
+
+  ASSERT_EQ(Play({10}), 0) << output;
+
+  EXPECT_GT(CompletedIn(10), 0.0) << output;
+  EXPECT_LT(CompletedIn(10), kRoadBound);
+  EXPECT_EQ(engine.log().Count("Level Complete"), 1);
+  EXPECT_EQ(Stored("levelUnlock"), 10) << "the last mission unlocks nothing further";
+  EXPECT_EQ(Stored("level"), 10);
+  EXPECT_TRUE(engine.log().ContainsPrefix("Objective 7/7 done"));
+}
+
 TEST_F(AutoplayTest, PlaysSeveralMissionsInOneRunThroughTheResultPanel) {
   store->SetInt("PolicyAgreed", 1);
   Preferences::Instance().SetLevelUnlock(6);
