@@ -97,14 +97,17 @@ class HouseAdsTest : public ::testing::Test {
   }
   const Log& log() const { return const_cast<Engine&>(engine).log(); }
 
-  LoopbackServer server;
-  Engine engine;
-  NetDriver driver{engine};
-
+  // What the server's thread reads is declared first, so it outlives the
+  // server, which answers requests until it is destroyed.
  private:
   std::mutex filesMutex_;
   std::map<std::string, std::string> files_;
   std::map<std::string, int> hits_;
+
+ protected:
+  LoopbackServer server;
+  Engine engine;
+  NetDriver driver{engine};
 };
 
 }  // namespace ws::test

@@ -82,8 +82,8 @@ TEST_F(FeedServersTest, OnlyWebAddressesAreAcceptedAsServers) {
 }
 
 TEST_F(FeedServersTest, OfflineMakesNoRequestAtAll) {
+  std::atomic<int> hits{0};  // outlives the server, whose thread counts
   test::LoopbackServer server;
-  int hits = 0;
   server.server.set_pre_routing_handler([&](const httplib::Request&, httplib::Response& res) {
     ++hits;
     res.status = 404;
@@ -123,8 +123,8 @@ TEST_F(FeedServersTest, TheDemoSiteShowsTheBannerAndIconsOnTheMainMenu) {
 }
 
 TEST_F(FeedServersTest, WithAdsOffTheMenuHasNoHouseAdsAndFetchesNoPromoFeed) {
+  std::atomic<int> promoHits{0};  // outlives the server, whose thread counts
   test::LoopbackServer server;
-  std::atomic<int> promoHits{0};
   server.server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     if (req.path != "/Ads_iOS.xml") ++promoHits;
     res.status = 404;

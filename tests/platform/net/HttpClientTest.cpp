@@ -48,11 +48,12 @@ class HttpClientTest : public ::testing::Test {
     return driver.RunUntil([&] { return d->isDone(); }, wall);
   }
 
+  // Read by the server's thread: declared first, so it outlives the server.
+  std::string picture = demo::DemoPicturePng(demo::DemoGames()[0], 64);
   LoopbackServer server;
   Engine engine;
   NetDriver driver{engine};
   Holder* holder = &MakeHolder();
-  std::string picture = demo::DemoPicturePng(demo::DemoGames()[0], 64);
 };
 
 TEST_F(HttpClientTest, TextArrivesInALaterFrameThanTheRequest) {
