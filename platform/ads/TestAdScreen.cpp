@@ -57,7 +57,7 @@ TestAdScreen& TestAdScreen::Build(AdService& service, FullScreenAd ad, int sorti
   adui::MakeText(card.transform(), "AdUnit", ad.adUnit, Place::At(Vec2(0.5f), Vec2(0.0f, -45.0f), Vec2(860.0f, 36.0f)),
                  22, l.muted);
   screen.countdown_ = adui::MakeText(card.transform(), "AdCountdown", "",
-                                     Place::At(Vec2(0.5f), Vec2(0.0f, -130.0f), Vec2(860.0f, 60.0f)), 40, l.ink, true);
+                                     Place::At(Vec2(0.5f), Vec2(0.0f, -112.0f), Vec2(860.0f, 56.0f)), 40, l.ink, true);
   adui::MakeRawImage(card.transform(), "AdPicture", MakeTestAdTexture("test-ad", 426, 42, l.stripe, l.stripeGround),
                      Place::At(Vec2(0.5f, 0.0f), Vec2(0.0f, 24.0f), l.pictureSize));
   screen.closeButton_ =
@@ -65,6 +65,7 @@ TestAdScreen& TestAdScreen::Build(AdService& service, FullScreenAd ad, int sorti
                        Place::At(Vec2(1.0f), l.closeFromCorner, l.closeSize), l.closeButton, l.closeLabel, [ref] {
                          if (ref) ref->Close();
                        });
+  if (Button* b = screen.closeButton_.get()) screen.closeLabel_ = b->gameObject().GetComponentInChildren<Text>();
   screen.ad_ = std::move(ad);
   screen.Refresh();
   return screen;
@@ -87,6 +88,8 @@ void TestAdScreen::Update() {
 void TestAdScreen::Refresh() {
   const bool counting = remaining_ > 0.0;
   if (Button* b = closeButton_.get()) b->SetEnabled(closeable());
+  // A close button that cannot be pressed yet looks it.
+  if (Text* label = closeLabel_.get()) label->color.a = closeable() ? 1.0f : 0.35f;
   if (Text* t = countdown_.get()) {
     if (counting)
       t->text = (ad_.closesItself ? "Closes in " : "Ends in ") +

@@ -44,6 +44,7 @@ class TestAdScreen : public Component {
   bool closed_ = false;
   Ref<Button> closeButton_;
   Ref<Text> countdown_;
+  Ref<Text> closeLabel_;
 };
 
 }  // namespace ws

@@ -5,6 +5,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/ads/TestAdScreen.h"
 #include "platform/backend/sdl_gl/Png.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/platform/render/OffscreenGl.h"
 
@@ -83,6 +84,34 @@ TEST_F(AdScreenshotTest, TheBannerSitsAcrossTheTopOfTheMainMenu) {
   EXPECT_GT(pic.Count(badge, IsBadgeYellow), static_cast<int>(badge.width * badge.height * 0.5f));
   // Below the strip the menu is as it was: its title is not covered.
   EXPECT_GT(RectOf("Title").y, banner.y + banner.height);
+}
+
+TEST_F(AdScreenshotTest, AVideoFromThePauseMenuCountsDownWhileTheGameIsPaused) {
+  Load("Consent");
+  Seconds(0.6);
+  prefs().SetLevelUnlock(1);
+  prefs().SetLevel(1);
+  Load("GamePlay");
+  ASSERT_TRUE(Press("CloseBriefingButton"));
+  TarvexSdk* sdk = TarvexSdk::Instance();
+  ASSERT_TRUE(sdk);
+  sdk->adSequences[2].count = 1;  // the rewarded video's turn
+  ASSERT_TRUE(Press("PauseButton"));
+  ASSERT_EQ(engine.time().timeScale, 0.0f);
+  Seconds(2.0);
+  TestAdScreen* video = AdService::Of(engine).topScreen();
+  ASSERT_TRUE(video);
+  EXPECT_EQ(engine.Find("AdCountdown")->GetComponent<Text>()->text, "Ends in 3 s");
+  const test::Picture pic = test::Capture(*backend);
+  ASSERT_TRUE(WritePng(test::TestOutput("ad_video_over_pause.png").string(), pic.rgba, pic.width, pic.height));
+  EXPECT_FALSE(UiSystem::Of(engine).Click(RectOf(TestAdScreen::kCloseButtonName).center()))
+      << "the close button waits for the end of the video";
+  Seconds(3.1);
+  EXPECT_TRUE(UiSystem::Of(engine).Click(RectOf(TestAdScreen::kCloseButtonName).center()));
+  Frames(1);
+  EXPECT_EQ(AdService::Of(engine).screensShowing(), 0);
+  EXPECT_TRUE(Obj("pnPause").activeInHierarchy()) << "back on the pause panel";
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
 }
 
 }  // namespace
