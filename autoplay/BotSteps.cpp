@@ -31,6 +31,11 @@ bool ParkingTaken(const Ref<GameObject>& place) {
   return box && !box->enabled();
 }
 
+std::optional<Vec3> ParkingTarget(const Ref<GameObject>& place) {
+  if (!Active(place) || ParkingTaken(place)) return std::nullopt;
+  return CenterOf(*place);
+}
+
 std::unique_ptr<Bot> BrokenBot(std::string name, std::string why) {
   return std::make_unique<Bot>(
       std::move(name),

@@ -22,6 +22,9 @@ bool DriverControl(const Ref<GameObject>& vehicle);
 // A parking place has taken its vehicle once its trigger is off (for a guided
 // place, once armed and off again).
 bool ParkingTaken(const Ref<GameObject>& place);
+// Where to drive onto a parking place (its trigger's centre, or its own origin
+// while a guided place keeps its trigger off); empty once it has its vehicle.
+std::optional<Vec3> ParkingTarget(const Ref<GameObject>& place);
 
 // Fails at once with `why`: a bot for a scene that lacks what it needs.
 std::unique_ptr<Bot> BrokenBot(std::string name, std::string why);

@@ -43,8 +43,9 @@ struct PipeworkTuning {
   float boomCarrying = 45.0f;
   // Routes on the map (x, z): out of the depot and along the roads.
   std::vector<Vec2> vanToHouse{{122.0f, 112.5f}, {129.5f, 105.0f}, {130.0f, 73.0f}, {133.5f, 62.5f}};
-  std::vector<Vec2> loaderToHouse{{100.0f, 130.0f}, {106.0f, 136.0f}, {125.0f, 136.5f},
-                                  {130.5f, 127.0f}, {130.5f, 73.0f},  {137.0f, 67.5f}};
+  // The last points bring the loader round to face the house's gate, square onto its place.
+  std::vector<Vec2> loaderToHouse{{100.0f, 130.0f}, {106.0f, 136.0f}, {125.0f, 136.5f}, {130.5f, 127.0f},
+                                  {130.5f, 76.0f},  {138.0f, 71.5f},  {143.0f, 68.5f}};
   std::vector<Vec2> pickerToLoader{{116.0f, 67.5f}, {131.0f, 59.6f}};
   std::vector<Vec2> pickerToGap{{128.0f, 66.5f}, {112.0f, 64.0f}};
   std::vector<Vec2> loaderToYard{{100.0f, 128.0f}};
@@ -74,6 +75,10 @@ std::function<GameObject*()> Vehicle(Ref<GameObject> v) {
 
 Target Center(Ref<GameObject> o) {
   return [o] { return LiveCenter(o); };
+}
+
+Target ParkingPlace(Ref<GameObject> place) {
+  return [place] { return ParkingTarget(place); };
 }
 
 bool ParentIs(const Ref<GameObject>& load, const Transform* parent) {
@@ -155,7 +160,7 @@ std::unique_ptr<Bot> MakeMission3Bot(Engine& engine) {
   auto seq = std::make_unique<Sequence>("mission 3");
   seq->Then(WaitForDriverControl("van", van, kTune.findSeconds));
   seq->Then(DriveRoute(
-      "the van's parking place", Vehicle(van), kTune.vanToHouse, Center(vanPlace),
+      "the van's parking place", Vehicle(van), kTune.vanToHouse, ParkingPlace(vanPlace),
       [vanPlace](BotContext&) { return ParkingTaken(vanPlace); }, kTune.driveSeconds));
   seq->Then(Make<WaitUntil>(
       "wait for the worker", [worker](BotContext&) { return Active(worker); }, kTune.findSeconds));
@@ -216,7 +221,7 @@ std::unique_ptr<Bot> MakeMission4Bot(Engine& engine) {
   auto seq = std::make_unique<Sequence>("mission 4");
   seq->Then(WaitForDriverControl("loader", loader, kTune.findSeconds));
   seq->Then(DriveRoute(
-      "the loader's parking place", Vehicle(loader), kTune.loaderToHouse, Center(loaderPlace),
+      "the loader's parking place", Vehicle(loader), kTune.loaderToHouse, ParkingPlace(loaderPlace),
       [loaderPlace](BotContext&) { return ParkingTaken(loaderPlace); }, kTune.driveSeconds));
   seq->Then(WaitForDriverControl("magnet picker", p->root, kTune.findSeconds));
   seq->Then(MoveBoom("lower the magnet to the pipe's height", p, kTune.boomOntoPipe));
@@ -270,7 +275,7 @@ std::unique_ptr<Bot> MakeMission8Bot(Engine& engine) {
   auto seq = std::make_unique<Sequence>("mission 8");
   seq->Then(WaitForDriverControl("loader", loader, kTune.findSeconds));
   seq->Then(DriveRoute(
-      "the yard's parking place", Vehicle(loader), kTune.loaderToYard, Center(place),
+      "the yard's parking place", Vehicle(loader), kTune.loaderToYard, ParkingPlace(place),
       [place](BotContext&) { return ParkingTaken(place); }, kTune.driveSeconds));
   seq->Then(WaitForCompletion(kTune.completeSeconds));
   return std::make_unique<Bot>("mission 8", std::move(seq));

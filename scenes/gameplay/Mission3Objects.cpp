@@ -19,7 +19,7 @@ namespace {
 
 struct Mission3Values {
   // The van drives in forwards; its front bumper (2.6 m ahead of the root) leads.
-  ParkingPlaceLayout vanPlace{kMap.mission3.vanParking, {3.0f, 6.0f}, 0.0f, 2.6f, 0.4f, 1.0f, 2.5f, true};
+  ParkingPlaceLayout vanPlace{kMap.mission3.vanParking, {3.0f, 6.0f}, 0.0f, 2.6f, 0.4f, 1.0f, 2.5f, true, true};
   float lineDiameter = 0.3f;
   float supportSpacing = 1.0f;
   float oldPipeMass = 40.0f;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/ParkingGuide.h"
 #include "game/flow/Fader.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/StepConditions.h"
@@ -83,6 +84,8 @@ void WireMission3(MissionSite& site) {
   park.WorkerCam = r.worker.camera;
   park.WorkerIndicator = m3.workerIndicator;
   park.WorkerCtrls = frame.WorkerCtrl;
+  // The place arms its trigger once the van is mostly on it.
+  if (auto* guide = m3.vanParking->GetComponent<ParkingGuide>()) guide->vehicle = r.van.shell.hull;
 
   Level3Parking& spot = *m3.workSpotTask;
   spot.Worker = r.worker.figure.root;

@@ -16,7 +16,7 @@ namespace {
 
 struct Mission4Values {
   // The loader drives in forwards; its hull's front (2.2 m ahead) leads, the forks reach on.
-  ParkingPlaceLayout loaderPlace{kMap.mission4.loaderParking, {3.4f, 9.0f}, 0.0f, 2.2f, 0.4f, 1.0f, 2.5f, true};
+  ParkingPlaceLayout loaderPlace{kMap.mission4.loaderParking, {3.4f, 9.0f}, 0.0f, 2.2f, 0.4f, 1.0f, 2.5f, true, true};
   // The pipe under the magnet's hanger: just below the disc, across the boom.
   Vec3 MPos{0.0f, -1.65f, 0.0f};
   Vec3 MRot{0.0f, 0.0f, 0.0f};

@@ -3,6 +3,7 @@
 // with its magnet and lays it between the warehouses.
 #include <vector>
 
+#include "game/common/ParkingGuide.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/StepConditions.h"
 #include "game/pipework/Level4Parking.h"
@@ -46,6 +47,7 @@ void WireMission4(MissionSite& site) {
   park.MagnetPickerCam = r.picker.shell.camera;
   park.RuntimeInstr = site.frame.RuntimeInstruct;
   park.pickerCtrls = site.frame.PickerCtrl;
+  if (auto* guide = m4.loaderParking->GetComponent<ParkingGuide>()) guide->vehicle = r.loader.shell.hull;
   if (LoaderPipe* pipe = m4.pipeTask.get()) pipe->PickerCam = r.picker.shell.camera;
   if (site.frame.objective) site.frame.objective->Declare(4, Mission4Steps(r, m4));
 }

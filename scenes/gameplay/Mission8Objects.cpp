@@ -10,7 +10,7 @@ namespace {
 
 struct Mission8Values {
   // Drives in forwards, north into the yard; the hull's front (2.2 m ahead) leads.
-  ParkingPlaceLayout loaderPlace{kMap.mission8.loaderParking, {3.4f, 8.0f}, 0.8f, 2.2f, 0.4f, 1.0f, 2.5f};
+  ParkingPlaceLayout loaderPlace{kMap.mission8.loaderParking, {3.4f, 8.0f}, 0.8f, 2.2f, 0.4f, 1.0f, 2.5f, false, true};
 };
 const Mission8Values kValues;
 
