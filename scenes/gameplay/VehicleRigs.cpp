@@ -46,6 +46,8 @@ struct RigValues {
   FollowView truckView{{0.0f, 5.0f, -11.0f}, {0.0f, 1.5f, 3.0f}, 60.0f, 4.0f};
   FollowView craneView{{-2.0f, 7.5f, -12.0f}, {0.0f, 2.0f, 6.0f}, 60.0f, 4.0f};
   FollowView smallView{{0.0f, 4.0f, -8.5f}, {0.0f, 1.2f, 3.0f}, 60.0f, 5.0f};
+  // Higher and off to the left, looking past the boom to the magnet and its load.
+  FollowView pickerView{{-3.2f, 6.0f, -7.5f}, {0.0f, 0.6f, 5.0f}, 60.0f, 5.0f};
 };
 const RigValues kRigs;
 
@@ -175,7 +177,7 @@ MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float
   MagnetPickerRig rig;
   rig.shell = BuildVehicleShell(engine,
                                 Blueprint("MagnetPicker", "MagnetPicker", 2, pose, v.rootHeight, kRigs.picker,
-                                          Vec3(2.3f, 1.3f, 4.6f), Vec3(0.0f, 0.75f, 0.0f), kRigs.smallView),
+                                          Vec3(2.3f, 1.3f, 4.6f), Vec3(0.0f, 0.75f, 0.0f), kRigs.pickerView),
                                 groundTop);
   Transform& m = rig.shell.model->transform();
   scene::Block(m, "Frame", Vec3(0.0f, 0.6f, 0.0f), Vec3(1.6f, 0.7f, 4.4f), p.blue);
