@@ -25,7 +25,9 @@ struct HelpLayout {
   int titleSize = 30;
   int headingSize = 22;
   int rowSize = 19;
-  Vec4 background{0.05f, 0.06f, 0.08f, 0.88f};
+  Vec4 background{0.05f, 0.06f, 0.08f, 1.0f};  // opaque: the game behind must not read through
+  float screenHeight = 720.0f;                 // the panel fits this with `screenMargin` to spare
+  float screenMargin = 24.0f;
   Vec4 heading{1.0f, 0.8f, 0.25f, 1.0f};
   Vec4 text{0.95f, 0.95f, 0.95f, 1.0f};
   Vec4 dim{0.7f, 0.72f, 0.76f, 1.0f};
@@ -97,8 +99,18 @@ void ControlsHelp::Build(const Bindings& bindings) {
       shown.push_back(g);
   if (const ControlGroup* general = registry.FindGroup(ControlRegistry::kGeneral)) shown.push_back(general);
 
-  float height = L.margin * 2 + L.titleHeight;
-  for (const ControlGroup* g : shown) height += L.headingHeight + L.rowHeight * static_cast<float>(g->actions.size());
+  // One column, shrunk (rows, headings and text alike) when it would not fit the screen.
+  float rows = 0.0f, headings = 0.0f;
+  for (const ControlGroup* g : shown) {
+    headings += 1.0f;
+    rows += static_cast<float>(g->actions.size());
+  }
+  const float natural = L.margin * 2 + L.titleHeight * 2 + L.headingHeight * headings + L.rowHeight * rows;
+  const float fit = std::min(1.0f, (L.screenHeight - 2.0f * L.screenMargin) / natural);
+  const float rowHeight = L.rowHeight * fit, headingHeight = L.headingHeight * fit;
+  const int rowSize = std::max(12, static_cast<int>(static_cast<float>(L.rowSize) * fit));
+  const int headingSize = std::max(13, static_cast<int>(static_cast<float>(L.headingSize) * fit));
+  const float height = L.margin * 2 + L.titleHeight * 2 + headingHeight * headings + rowHeight * rows;
 
   Engine& e = engine();
   GameObject& root = e.CreateObject("ControlsHelpPanel", &transform());
@@ -117,22 +129,26 @@ void ControlsHelp::Build(const Bindings& bindings) {
   Transform& parent = box.transform();
   float y = L.margin;
   AddText(e, parent, "Title", "Controls", L.margin, y, L.width * 0.5f, L.titleHeight, L.titleSize, true, L.text);
-  AddText(e, parent, "Hint", Join(bindings.ControlsForPress(toggleKey)) + ": close", L.width * 0.5f, y,
-          L.width * 0.5f - L.margin, L.titleHeight, L.rowSize, false, L.dim, TextAnchor::MiddleRight);
+  const std::string closeHint = "Press " + Join(bindings.ControlsForPress(toggleKey)) + " to close";
+  AddText(e, parent, "Hint", closeHint, L.width * 0.5f, y, L.width * 0.5f - L.margin, L.titleHeight, L.rowSize, true,
+          L.heading, TextAnchor::MiddleRight);
   y += L.titleHeight;
   for (const ControlGroup* g : shown) {
-    AddText(e, parent, g->name, g->name, L.margin, y, L.width - 2 * L.margin, L.headingHeight, L.headingSize, true,
+    AddText(e, parent, g->name, g->name, L.margin, y, L.width - 2 * L.margin, headingHeight, headingSize, true,
             L.heading);
-    y += L.headingHeight;
+    y += headingHeight;
     for (const ControlAction& a : g->actions) {
       const auto controls =
           a.press.empty() ? bindings.ControlsForAxis(a.axis, a.direction) : bindings.ControlsForPress(a.press);
-      AddText(e, parent, a.label, a.label, L.labelX, y, L.controlsX - L.labelX, L.rowHeight, L.rowSize, false, L.text);
-      AddText(e, parent, a.label + " keys", Join(controls), L.controlsX, y, L.width - L.controlsX - L.margin,
-              L.rowHeight, L.rowSize, false, L.text);
-      y += L.rowHeight;
+      AddText(e, parent, a.label, a.label, L.labelX, y, L.controlsX - L.labelX, rowHeight, rowSize, false, L.text);
+      AddText(e, parent, a.label + " keys", Join(controls), L.controlsX, y, L.width - L.controlsX - L.margin, rowHeight,
+              rowSize, false, L.text);
+      y += rowHeight;
     }
   }
+  // Said again at the foot, where the eye ends.
+  AddText(e, parent, "CloseHint", closeHint, L.margin, y, L.width - 2 * L.margin, L.titleHeight, L.rowSize, false,
+          L.dim, TextAnchor::MiddleCenter);
   panel_ = &root;
 }
 

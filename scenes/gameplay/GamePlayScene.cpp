@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/common/ControlAxes.h"
+#include "game/flow/ControlHighlight.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelStartingMechanism.h"
@@ -21,10 +22,12 @@
 #include "platform/render/MiniMap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlsHelp.h"
+#include "platform/ui/OnScreenControls.h"
 #include "scenes/Scenes.h"
 #include "scenes/gameplay/MissionContent.h"
 #include "scenes/gameplay/RigParts.h"
 #include "scenes/gameplay/SceneKit.h"
+#include "scenes/ui/HelpForPanels.h"
 #include "scenes/ui/HideUnderPanels.h"
 #include "scenes/ui/Icons.h"
 #include "scenes/ui/KeyShortcut.h"
@@ -121,6 +124,12 @@ const std::array<std::vector<std::string>, kMissionCount> kHelpGroups{{
     {"Driving"},
 }};
 
+// A pictogram on a control: a picture turned to show the motion.
+struct Pictogram {
+  std::shared_ptr<Sprite> (*sprite)();
+  float degrees = 0.0f;
+};
+
 // One arm axis on two hold buttons.
 struct ArmRow {
   const char* axis;
@@ -128,7 +137,27 @@ struct ArmRow {
   const char* minusLabel;
   const char* plusName;
   const char* plusLabel;
+  Pictogram minusIcon;
+  Pictogram plusIcon;
 };
+
+// The label moves to the foot of the button and the pictogram sits above it.
+void AddPictogram(HoldButton& button, const Pictogram& icon) {
+  if (Transform* label = button.transform().Find("Label"))
+    if (auto* rt = label->gameObject().GetComponent<RectTransform>()) {
+      rt->anchorMin = Vec2(0.0f);
+      rt->anchorMax = Vec2(1.0f, 0.0f);
+      rt->pivot = Vec2(0.5f, 0.0f);
+      rt->anchoredPosition = Vec2(0.0f, 6.0f);
+      rt->sizeDelta = Vec2(0.0f, 26.0f);
+      if (Text* t = label->gameObject().GetComponent<Text>()) t->fontSize = 17;
+    }
+  if (!icon.sprite) return;
+  Image& picture = ui::MakeImage(button.transform(), "Pictogram", icon.sprite(),
+                                 ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -27.0f), Vec2(38.0f)));
+  picture.raycastTarget = false;
+  picture.transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, icon.degrees));
+}
 
 }  // namespace
 
@@ -241,6 +270,9 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   objectivePlate.SetActive(false);
   frame.objective = objective;
 
+  // The controls the current step needs glow.
+  objectiveObject.AddComponent<ControlHighlight>().objective = objective;
+
   // Beacons over the current step's targets, and arrows at the edge for those off screen.
   auto& beacons = objectiveObject.AddComponent<ObjectiveBeacons>();
   beacons.objective = objective;
@@ -295,13 +327,15 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   const auto armRows = [&](GameObject& panel, const std::vector<ArmRow>& rows) {
     for (size_t r = 0; r < rows.size(); ++r) {
       const float y = l.armFirstRowY + l.armRowStep * static_cast<float>(r);
-      ui::MakeHoldButton(
-          panel.transform(), rows[r].minusName, rows[r].minusLabel,
-          ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-l.armColumnX - l.armColumnStep, y), l.armButtonSize), rows[r].axis,
-          -1.0f);
-      ui::MakeHoldButton(panel.transform(), rows[r].plusName, rows[r].plusLabel,
-                         ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-l.armColumnX, y), l.armButtonSize), rows[r].axis,
-                         1.0f);
+      AddPictogram(ui::MakeHoldButton(
+                       panel.transform(), rows[r].minusName, rows[r].minusLabel,
+                       ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-l.armColumnX - l.armColumnStep, y), l.armButtonSize),
+                       rows[r].axis, -1.0f),
+                   rows[r].minusIcon);
+      AddPictogram(ui::MakeHoldButton(panel.transform(), rows[r].plusName, rows[r].plusLabel,
+                                      ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-l.armColumnX, y), l.armButtonSize),
+                                      rows[r].axis, 1.0f),
+                   rows[r].plusIcon);
     }
   };
 
@@ -320,12 +354,37 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   GameObject& vehicleCtrl = drivePanel("VehicleCtrl", "");
   GameObject& rollerCtrl = drivePanel("RollerCtrl", "Roller");
   GameObject& excCtrl = makePanel("ExcCtrl");
-  armRows(excCtrl, {{"ExcvatorBody", "SwingLeftButton", "Swing L", "SwingRightButton", "Swing R"},
-                    {"ExcvatorArm", "BoomDownButton", "Boom Dn", "BoomUpButton", "Boom Up"},
-                    {"ExcvatorForeArm", "ArmInButton", "Arm In", "ArmOutButton", "Arm Out"},
-                    {"ExcvatorHand", "BucketDownButton", "Hand Dn", "BucketUpButton", "Hand Up"}});
+  // No bucket row: the bucket curls and tips by itself (Digging), and no arm
+  // lets the player work its tool, so such buttons would move nothing.
+  armRows(excCtrl, {{"ExcvatorBody",
+                     "SwingLeftButton",
+                     "Swing left",
+                     "SwingRightButton",
+                     "Swing right",
+                     {icons::Turn},
+                     {icons::TurnRight}},
+                    {"ExcvatorArm",
+                     "BoomDownButton",
+                     "Boom down",
+                     "BoomUpButton",
+                     "Boom up",
+                     {icons::Triangle, -90.0f},
+                     {icons::Triangle, 90.0f}},
+                    {"ExcvatorForeArm",
+                     "ArmInButton",
+                     "Arm in",
+                     "ArmOutButton",
+                     "Arm out",
+                     {icons::Triangle, 180.0f},
+                     {icons::Triangle, 0.0f}}});
   GameObject& pickerCtrl = makePanel("PickerCtrl");
-  armRows(pickerCtrl, {{"ExcvatorArm", "PickerArmDownButton", "Arm Down", "PickerArmUpButton", "Arm Up"}});
+  armRows(pickerCtrl, {{"ExcvatorArm",
+                        "PickerArmDownButton",
+                        "Arm down",
+                        "PickerArmUpButton",
+                        "Arm up",
+                        {icons::Triangle, -90.0f},
+                        {icons::Triangle, 90.0f}}});
   GameObject& workerCtrl = makePanel("WorkerCtrl");
   ui::MakeJoystick(workerCtrl.transform(), "WalkStick", leftStick(Vec2(0.0f)), WalkAxis::kX, WalkAxis::kY);
   frame.VehicleCtrl = vehicleCtrl;
@@ -501,9 +560,19 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   gm.levelManager = levelManager;
 
   // The controls help lists what this mission's machines use.
+  // ... and, once a panel shows, only what the machine in hand uses.
   const int level = Preferences::Instance().Level();
-  if (auto* help = engine.FindObjectOfType<ControlsHelp>(true))
-    if (level >= 1 && level <= kMissionCount) help->SetGroups(kHelpGroups[static_cast<size_t>(level - 1)]);
+  auto& follow = engine.CreateObject("HelpForPanels").AddComponent<HelpForPanels>();
+  if (level >= 1 && level <= kMissionCount) follow.fallback = kHelpGroups[static_cast<size_t>(level - 1)];
+  follow.entries = {{vehicleCtrl, "Driving"},
+                    {rollerCtrl, "Driving"},
+                    {excCtrl, "Excavator arm"},
+                    {pickerCtrl, "Magnet picker arm"},
+                    {workerCtrl, "Walking"}};
+  if (auto* help = engine.FindObjectOfType<ControlsHelp>(true)) {
+    help->SetGroups(follow.fallback);
+    follow.help = help;
+  }
 
   BuildMissionContent(engine, frame);
 }

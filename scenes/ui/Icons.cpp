@@ -145,6 +145,18 @@ std::shared_ptr<Sprite> Turn() {
   });
 }
 
+std::shared_ptr<Sprite> TurnRight() {
+  static std::shared_ptr<Sprite> s;
+  static const Shape left = [](Vec2 p) {
+    const float ring = std::abs(glm::length(p) - 0.55f) - 0.13f;
+    const float angle = std::atan2(p.y, p.x);
+    const float arc = (angle < -0.25f && angle > -1.57f) ? std::max(ring, 0.2f) : ring;
+    const float head = Polygon(p, {{0.2f, -0.25f}, {0.95f, -0.25f}, {0.575f, -0.85f}});
+    return std::min(arc, head);
+  };
+  return Cached(s, "turn-right", [](Vec2 p) { return left(Vec2(-p.x, p.y)); });
+}
+
 std::shared_ptr<Sprite> Check() {
   static std::shared_ptr<Sprite> s;
   return Cached(s, "check", [](Vec2 p) {

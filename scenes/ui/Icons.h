@@ -15,8 +15,9 @@ std::shared_ptr<Sprite> Machine();  // a vehicle on the mini-map: a rounded squa
 std::shared_ptr<Sprite> Person();   // the worker: a round dot
 std::shared_ptr<Sprite> Goal();     // a place to reach: a diamond
 // Pictograms of the controls.
-std::shared_ptr<Sprite> Triangle();  // a solid arrowhead (pointing right)
-std::shared_ptr<Sprite> Turn();      // a curved arrow, turning counter-clockwise
-std::shared_ptr<Sprite> Check();     // a disc with a tick: the work button, a done step
+std::shared_ptr<Sprite> Triangle();   // a solid arrowhead (pointing right)
+std::shared_ptr<Sprite> Turn();       // a curved arrow, turning counter-clockwise
+std::shared_ptr<Sprite> TurnRight();  // the same, clockwise
+std::shared_ptr<Sprite> Check();      // a disc with a tick: the work button, a done step
 
 }  // namespace ws::icons

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SceneTestFixture.h"
+#include "game/flow/ControlHighlight.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelStartingMechanism.h"
@@ -15,8 +16,10 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MiniMap.h"
+#include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Graphics.h"
 #include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/ui/HelpForPanels.h"
 
 namespace ws {
 namespace {
@@ -237,6 +240,26 @@ TEST_F(GamePlaySceneTest, TheMiniMapHidesUnderTheBriefingPauseAndResultPanels) {
   gm->LevelComplete();
   Frames(1);
   EXPECT_FALSE(map->enabled()) << "the result panel";
+}
+
+// The controls match the machine in hand: the help lists its groups only, the
+// arm panel has no buttons that move nothing, and the ones the step needs glow.
+TEST_F(GamePlaySceneTest, ControlsAndHelpFollowTheMachineInHandAndTheStepsNeeds) {
+  Start(1);
+  auto& help = engine.CreateObject("Help").AddComponent<ControlsHelp>();
+  engine.FindObjectOfType<MissionUI>()->btnCloseBriefing();
+  Frames(2);
+  auto* follow = engine.FindObjectOfType<HelpForPanels>();
+  ASSERT_TRUE(follow);
+  EXPECT_EQ(follow->Groups(), (std::vector<std::string>{"Driving", "Excavator arm"}));
+  EXPECT_EQ(help.groups(), follow->Groups());
+  EXPECT_EQ(engine.Find("BucketDownButton", true), nullptr) << "the bucket works by itself";
+
+  const auto* glow = engine.FindObjectOfType<ControlHighlight>();
+  ASSERT_TRUE(glow);
+  EXPECT_TRUE(glow->Needed(Obj("DriveStick"))) << "step 1: drive";
+  EXPECT_FALSE(glow->Needed(Obj("BoomDownButton")));
+  EXPECT_TRUE(Obj("BoomDownButton").transform().Find("Pictogram")) << "every arm button has a pictogram";
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace ws {
+
+class Image;
+class MissionObjective;
+
+// Makes the on-screen controls the current step needs glow: a hold button or
+// stick whose axis the step names, or a button object the step names, pulses
+// between its own colour and `glow`; the others keep their own colour.
+class ControlHighlight : public Component {
+ public:
+  Ref<MissionObjective> objective;
+  Vec4 glow{0.98f, 0.72f, 0.08f, 0.85f};
+  float period = 1.0f;  // seconds of unscaled time per pulse
+
+  // Whether the control on this object is one the current step needs.
+  bool Needed(const GameObject& control) const;
+
+  void Update() override;
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+ private:
+  struct Control {
+    Ref<Image> image;
+    Vec4 own{1.0f};
+  };
+  void Collect();
+  std::vector<Control> controls_;
+  bool collected_ = false;
+};
+
+}  // namespace ws

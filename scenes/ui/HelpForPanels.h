@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace ws {
+
+class ControlsHelp;
+
+// Keeps the F1 help to the machine in hand: lists the control groups of the
+// control panels that are showing now (the driving panel: "Driving", the arm
+// panel: "Excavator arm", ...), or `fallback` while none is.
+class HelpForPanels : public Component {
+ public:
+  struct Entry {
+    Ref<GameObject> panel;
+    std::string group;
+  };
+  Ref<ControlsHelp> help;
+  std::vector<Entry> entries;
+  std::vector<std::string> fallback;
+
+  std::vector<std::string> Groups() const;
+  void Update() override;
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+ private:
+  std::vector<std::string> shown_;
+  bool set_ = false;
+};
+
+}  // namespace ws
