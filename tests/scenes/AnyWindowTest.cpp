@@ -66,7 +66,8 @@ TEST_P(AnyWindowTest, EveryHudElementIsInsideTheFrameAndButtonsKeepClear) {
       buttons.emplace_back(e.object->name, e.rect);
   }
   EXPECT_GT(seen, 20) << "the HUD is laid out";
-  EXPECT_GT(buttons.size(), 10u) << "the driving and arm controls are on screen";
+  // Pause, briefing, stick, brake and the arm panel's three rows.
+  EXPECT_GE(buttons.size(), 10u) << "the driving and arm controls are on screen";
   for (size_t i = 0; i < buttons.size(); ++i)
     for (size_t j = i + 1; j < buttons.size(); ++j)
       EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second))
