@@ -13,11 +13,11 @@ class MissionObjective;
 
 // Makes the on-screen controls the current step needs glow: a hold button or
 // stick whose axis the step names, or a button object the step names, pulses
-// between its own colour and `glow`; the others keep their own colour.
+// between its own colour and an orange `glow`; the others keep their own colour.
 class ControlHighlight : public Component {
  public:
   Ref<MissionObjective> objective;
-  Vec4 glow{0.98f, 0.72f, 0.08f, 0.85f};
+  Vec4 glow{1.0f, 0.42f, 0.08f, 0.9f};  // orange: shows on the yellow buttons and the grey controls alike
   float period = 1.0f;  // seconds of unscaled time per pulse
 
   // Whether the control on this object is one the current step needs.
