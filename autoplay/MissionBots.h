@@ -29,6 +29,9 @@ std::unique_ptr<Bot> MakeMission5Bot(Engine& engine);
 std::unique_ptr<Bot> MakeMission8Bot(Engine& engine);
 // autoplay/MixerBot.cpp
 std::unique_ptr<Bot> MakeMission10Bot(Engine& engine);
+// autoplay/CraneBots.cpp
+std::unique_ptr<Bot> MakeMission7Bot(Engine& engine);
+std::unique_ptr<Bot> MakeMission9Bot(Engine& engine);
 
 }  // namespace autoplay
 }  // namespace ws

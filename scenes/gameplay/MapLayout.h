@@ -227,7 +227,7 @@ struct MapLayout {
     // Mission 2's pipe lies where its parent frame puts local (-23.58, 2.66, 0.65).
     Vec3 lev2PipeFrame{135.58f, -4.76f, 83.35f};
     Vec3 lev2IndicatorAt{122.5f, -2.5f, 82.2f};
-    Vec3 lev7IndicatorAt{60.0f, -2.5f, 166.0f};
+    Vec3 lev7IndicatorAt{76.0f, -2.5f, 162.0f};  // over mission 7's first place
   } fixed;
 
   // Mission 1: dig the burst main at pit1, dump on the place north of the
@@ -334,6 +334,33 @@ struct MapLayout {
   struct Mission8 {
     scene::Pose loaderParking{{114.77f, -2.22f, 141.51f}, 0.0f};
   } mission8;
+
+  // Missions 7 and 9, the crane's pipe chains in the pipeline field: three
+  // pipes lie side by side on sleepers north of road C, lengths east-west, the
+  // first (southernmost) nearest the road. The crane takes each heading north
+  // with the magnet 7.5 m ahead of its root, so it stands on road C's north
+  // verge and drives straight on to the places north of the stock.
+  struct PipeChains {
+    float pipeLength = 5.6f;
+    float pipeDiameter = 0.56f;
+    Vec3 stockAt{76.0f, -2.55f, 148.5f};  // the first pipe; the others further north
+    float stockSpacing = 0.8f;            // along z
+  } pipeChains;
+
+  // Mission 7 unloads the stock one pipe per place into a trench laid east-west
+  // at z 162, the pipeline end to end: first the middle place, then east, then
+  // west, so a carried pipe never passes over a place still open.
+  struct Mission7 {
+    std::vector<Vec3> placesAt{{76.0f, -2.55f, 162.0f}, {82.0f, -2.55f, 162.0f}, {70.0f, -2.55f, 162.0f}};
+    Vec2 trenchX{66.5f, 85.5f};
+  } mission7;
+
+  // Mission 9 loads the stock onto one flatbed trailer north of it, lengths
+  // east-west like the stock, its tractor at the east end.
+  struct Mission9 {
+    scene::Pose trailer{{76.0f, -2.55f, 164.0f}, 0.0f};
+    std::vector<float> bedZ{-0.7f, 0.0f, 0.7f};  // where each pipe lies across the bed, first to last
+  } mission9;
 
   // Mission 10: the mixer comes along road C and turns south into the new road,
   // pouring at three places one after another (it stops on each heading south,

@@ -1,14 +1,35 @@
-// Mission 7's target marker, shown by the start-up.
+// Mission 7: the magnet crane unloads the pipe stock into the trench, one
+// place per pipe, the marker moving on to the next place after each.
+#include <string>
+#include <vector>
+
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionObjective.h"
+#include "game/flow/StepConditions.h"
 #include "scenes/gameplay/GamePlayScene.h"
-#include "scenes/gameplay/MapLayout.h"
+#include "scenes/gameplay/Mission7Objects.h"
 #include "scenes/gameplay/MissionWiring.h"
+#include "scenes/gameplay/PipeChainKit.h"
 
 namespace ws {
 
 void WireMission7(MissionSite& site) {
-  site.frame.startUp->Lev7Indicator =
-      BuildTargetIndicator(site.engine, site.root, "Lev7Indicator", kMap.fixed.lev7IndicatorAt);
+  using namespace steps;
+  const Mission7Objects m7 = BuildMission7Objects(site.engine, site.root);
+  site.frame.startUp->Lev7Indicator = m7.markers.front();
+  if (!site.frame.objective) return;
+  std::vector<ObjectiveStep> plan;
+  for (std::size_t i = 0; i < m7.pipes.size(); ++i) {
+    plan.push_back({"Lower the magnet onto the " + ChainOrdinal(i) + " pipe",
+                    PipeTaken(m7.pipes[i], site.root),
+                    {m7.pipes[i]},
+                    {"Throttle", "Steering", "ExcvatorArm"}});
+    plan.push_back({"Lay it in the trench at the marked place",
+                    ColliderOff(m7.pipes[i]),
+                    {m7.places[i]},
+                    {"Throttle", "Steering", "ExcvatorBody"}});
+  }
+  site.frame.objective->Declare(7, std::move(plan));
 }
 
 }  // namespace ws

@@ -21,8 +21,8 @@ const IndicatorValues kIndicator;
 
 const std::map<int, MissionWiring>& MissionWirings() {
   static const std::map<int, MissionWiring> units{
-      {1, WireMission1}, {2, WireMission2}, {3, WireMission3}, {4, WireMission4},   {5, WireMission5},
-      {6, WireMission6}, {7, WireMission7}, {8, WireMission8}, {10, WireMission10},
+      {1, WireMission1}, {2, WireMission2}, {3, WireMission3}, {4, WireMission4}, {5, WireMission5},
+      {6, WireMission6}, {7, WireMission7}, {8, WireMission8}, {9, WireMission9}, {10, WireMission10},
   };
   return units;
 }

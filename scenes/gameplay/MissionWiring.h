@@ -58,6 +58,7 @@ void WireMission5(MissionSite& site);
 void WireMission6(MissionSite& site);
 void WireMission7(MissionSite& site);
 void WireMission8(MissionSite& site);
+void WireMission9(MissionSite& site);
 void WireMission10(MissionSite& site);
 
 // Where "drive to the dig spot" counts as done: the arm reaches the spot from here.

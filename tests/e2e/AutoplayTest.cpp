@@ -163,6 +163,31 @@ TEST_F(AutoplayTest, PlaysTheMixerAndRollerMissionToTheFinishedRoad) {
   EXPECT_TRUE(engine.log().ContainsPrefix("Objective 7/7 done"));
 }
 
+// The crane's pipe chains: three pipes each, a few minutes for a player; the
+// autoplay must stay well inside the general bound.
+constexpr double kChainBound = 240.0;
+
+TEST_F(AutoplayTest, PlaysBothPipeChainsOneAfterTheOther) {
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(9);
+
+  ASSERT_EQ(Play({7, 9}), 0) << output;
+
+  for (int mission : {7, 9}) {
+    SCOPED_TRACE(mission);
+    EXPECT_GT(CompletedIn(mission), 0.0) << output;
+    EXPECT_LT(CompletedIn(mission), kChainBound);
+  }
+  EXPECT_NE(output.find("autoplay: 2 of 2 missions completed"), std::string::npos) << output;
+  EXPECT_EQ(engine.log().Count("Level Complete"), 2);
+  // 7 was below the highest unlocked mission; 9 unlocked 10.
+  EXPECT_EQ(Stored("levelUnlock"), 10);
+  EXPECT_EQ(Stored("level"), 9);
+  int lastSteps = 0;
+  for (const std::string& line : engine.log().lines()) lastSteps += line.starts_with("Objective 6/6 done") ? 1 : 0;
+  EXPECT_EQ(lastSteps, 2) << "every step of both chains";
+}
+
 TEST_F(AutoplayTest, PlaysSeveralMissionsInOneRunThroughTheResultPanel) {
   store->SetInt("PolicyAgreed", 1);
   Preferences::Instance().SetLevelUnlock(6);

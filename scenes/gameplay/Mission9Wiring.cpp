@@ -1,0 +1,33 @@
+// Mission 9: the magnet crane loads the pipe stock onto the flatbed trailer,
+// the whole chain into one place.
+#include <string>
+#include <vector>
+
+#include "game/flow/MissionObjective.h"
+#include "game/flow/StepConditions.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/Mission9Objects.h"
+#include "scenes/gameplay/MissionWiring.h"
+#include "scenes/gameplay/PipeChainKit.h"
+
+namespace ws {
+
+void WireMission9(MissionSite& site) {
+  using namespace steps;
+  const Mission9Objects m9 = BuildMission9Objects(site.engine, site.root);
+  if (!site.frame.objective) return;
+  std::vector<ObjectiveStep> plan;
+  for (std::size_t i = 0; i < m9.pipes.size(); ++i) {
+    plan.push_back({"Lower the magnet onto the " + ChainOrdinal(i) + " pipe",
+                    PipeTaken(m9.pipes[i], site.root),
+                    {m9.pipes[i]},
+                    {"Throttle", "Steering", "ExcvatorArm"}});
+    plan.push_back({"Carry it onto the green trailer bed",
+                    ColliderOff(m9.pipes[i]),
+                    {m9.place},
+                    {"Throttle", "Steering", "ExcvatorBody"}});
+  }
+  site.frame.objective->Declare(9, std::move(plan));
+}
+
+}  // namespace ws
