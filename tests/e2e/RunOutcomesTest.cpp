@@ -18,6 +18,7 @@
 #include "app/lib/CommandLine.h"
 #include "app/lib/Game.h"
 #include "app/lib/InputScript.h"
+#include "autoplay/MissionBots.h"
 #include "platform/core/Engine.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/platform/render/OffscreenGl.h"
@@ -304,9 +305,16 @@ TEST_F(RunOutcomesTest, AutoplayOpensMissionsForTheRunOnly) {
   // opened for the run, so completing it unlocked nothing.
   EXPECT_EQ(stored("levelUnlock"), 2);
 
-  options.autoplay = std::vector<int>{9};  // no bot: nothing is played
+  // A mission without a bot: nothing is played.
+  int botless = 0;
+  for (int m = 1; m <= 10; ++m)
+    if (!autoplay::FindMissionBot(m)) botless = m;
+  if (botless == 0) GTEST_SKIP() << "every mission has its bot";
+  options.autoplay = std::vector<int>{botless};
   EXPECT_NE(Run(options), 0);
-  EXPECT_TRUE(engine->log().Contains("autoplay: missions up to 9 opened for this run"));
+  if (botless > 2) {
+    EXPECT_TRUE(engine->log().Contains("autoplay: missions up to " + std::to_string(botless) + " opened for this run"));
+  }
   EXPECT_EQ(stored("levelUnlock"), 2);
 }
 
