@@ -32,6 +32,8 @@ inline constexpr const char* kCompleteMainMenu = "CompleteMainMenuButton";
 inline constexpr const char* kFailedMainMenu = "FailedMainMenuButton";
 inline constexpr const char* kPause = "PauseButton";
 inline constexpr const char* kPauseMainMenu = "PauseMainMenuButton";
+inline constexpr const char* kSaveReplay = "SaveReplayButton";
+inline constexpr const char* kPauseSettings = "PauseSettingsButton";
 inline std::string Mission(int mission) { return "Level" + std::to_string(mission) + "Button"; }
 }  // namespace ButtonNames
 

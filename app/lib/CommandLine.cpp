@@ -96,6 +96,8 @@ std::string UsageText() {
          "                        else $XDG_DATA_HOME/worksite, else ~/.local/share/worksite)\n"
          "  --log FILE            write log lines to FILE as well as to stderr\n"
          "  --input-script FILE   play the commands in FILE (see docs/input-script.md)\n"
+         "  --record FILE         write the player's inputs (menus included) to FILE as an\n"
+         "                        input script that --input-script replays\n"
          "  --max-seconds S       stop after S seconds of unscaled game time (status 0)\n"
          "  --autoplay LIST       the game's own bots play the missions in LIST (\"1,6\" or\n"
          "                        \"all\") from the first screen on; one line per mission;\n"
@@ -154,6 +156,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       if (const char* v = value(arg)) r.options.dataDir = std::filesystem::path(v);
     } else if (arg == "--log") {
       if (const char* v = value(arg)) r.options.logFile = std::filesystem::path(v);
+    } else if (arg == "--record") {
+      if (const char* v = value(arg)) r.options.record = std::filesystem::path(v);
     } else if (arg == "--input-script") {
       if (const char* v = value(arg)) r.options.inputScript = std::filesystem::path(v);
     } else if (arg == "--max-seconds") {

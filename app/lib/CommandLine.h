@@ -19,6 +19,8 @@ struct GameOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> logFile;
   std::optional<std::filesystem::path> inputScript;
+  // The player's inputs of the run, written as an input script.
+  std::optional<std::filesystem::path> record;
   std::optional<double> maxSeconds;
   // Missions the game's own bots play, in order (--autoplay 1,6 or all).
   std::optional<std::vector<int>> autoplay;

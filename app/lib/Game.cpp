@@ -33,6 +33,7 @@
 #include "platform/input/TouchControls.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/DisplaySettings.h"
+#include "platform/replay/InputRecorder.h"
 #include "platform/store/KeyValueStore.h"
 #include "scenes/Scenes.h"
 
@@ -230,6 +231,18 @@ int RunGame(Engine& engine, const GameOptions& options) {
   ads.fill = options.adFill;
   ads.latency = options.adLatency;
   AdService::Of(engine).SetOptions(ads);
+
+  // Always on, so the pause menu can save a replay of the run so far.
+  InputRecorder& recorder = InputRecorder::Install(engine);
+  recorder.replayDirectory = dataDir / "replays";
+  if (options.record && !recorder.StreamTo(*options.record)) {
+    log.Write("worksite: cannot write the record file " + options.record->string());
+    return kExitUsage;
+  }
+  struct FinishRecording {
+    InputRecorder& recorder;
+    ~FinishRecording() { recorder.Finish(); }
+  } finishRecording{recorder};
 
   if (engine.sceneManager().sceneCountInBuildSettings() == 0) RegisterScenes(engine);
   if (script) InputScript::Attach(engine, std::move(*script));

@@ -55,12 +55,12 @@ void PlayEffect(Engine& engine, std::shared_ptr<AudioClip> clip, float volume) {
 
 void InstallButtonClicks(Engine& engine) {
   Engine* e = &engine;
-  UiSystem::Of(engine).onButtonClick = [e](Button&) {
+  UiSystem::Of(engine).AddClickListener([e](Button&) {
     VoiceSettings s;
     s.volume = kClickVolume;
     s.ignorePause = true;
     AudioSystem::Of(*e).PlayOneShot(Click(), s);
-  };
+  });
 }
 
 }  // namespace ws::SoundBank

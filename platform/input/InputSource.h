@@ -20,6 +20,7 @@ class InputState {
   bool IsKeyHeld(std::string_view key) const;
   void Clear();
   const std::unordered_map<std::string, float, StringHash, std::equal_to<>>& axes() const { return axes_; }
+  const std::unordered_set<std::string, StringHash, std::equal_to<>>& keysDown() const { return down_; }
 
  private:
   std::unordered_map<std::string, float, StringHash, std::equal_to<>> axes_;

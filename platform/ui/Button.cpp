@@ -14,7 +14,7 @@ bool Button::Click() {
   for (auto& h : handlers) h();
   // Through the engine, not the handlers: the handler may have destroyed the
   // button's scene, but it is still here until the frame ends.
-  if (auto* ui = engine().FindSubsystem<UiSystem>(); ui && ui->onButtonClick) ui->onButtonClick(*this);
+  if (auto* ui = engine().FindSubsystem<UiSystem>()) ui->NotifyClick(*this);
   return true;
 }
 

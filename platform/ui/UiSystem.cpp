@@ -150,4 +150,10 @@ FontLibrary& UiSystem::fonts() {
   return *fonts_;
 }
 
+void UiSystem::NotifyClick(Button& button) {
+  // A copy: a listener may add another.
+  const auto listeners = clickListeners_;
+  for (const auto& l : listeners) l(button);
+}
+
 }  // namespace ws

@@ -57,8 +57,10 @@ class UiSystem : public EngineSubsystem {
   // A tap on the centre of a UI object; clicks only what is on top there.
   bool ClickObject(const GameObject& object);
 
-  // Runs after every button's click handlers (the game's click sound).
-  std::function<void(Button&)> onButtonClick;
+  // Called after every button's click handlers (the click sound, the replay
+  // recorder), in the order added.
+  void AddClickListener(std::function<void(Button&)> listener) { clickListeners_.push_back(std::move(listener)); }
+  void NotifyClick(Button& button);
 
   // Hold buttons and joysticks report to the touch-control layer.
   void PollControls(InputState& state);
@@ -84,6 +86,7 @@ class UiSystem : public EngineSubsystem {
   std::vector<Ref<Button>> pressed_;
   std::vector<Ref<OnScreenControl>> controls_;
   std::unique_ptr<FontLibrary> fonts_;
+  std::vector<std::function<void(Button&)>> clickListeners_;
   int nextScriptPointer_ = 1 << 20;
 };
 

@@ -1,6 +1,7 @@
 #include "scenes/gameplay/GamePlayScene.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "game/common/ControlAxes.h"
@@ -20,6 +21,7 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WalkingCharacter.h"
 #include "platform/render/MiniMap.h"
+#include "platform/replay/InputRecorder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlsHelp.h"
 #include "platform/ui/OnScreenControls.h"
@@ -53,6 +55,10 @@ struct GamePlayLayout {
   Vec2 windowSize{720.0f, 500.0f};
   Vec2 briefingSize{860.0f, 520.0f};
   Vec2 dialogButtonSize{300.0f, 70.0f};
+  Vec2 pauseSideButtonSize{300.0f, 60.0f};
+  float pauseSideButtonX = 160.0f;
+  const char* saveReplay = "Save Replay";
+  const char* replaySaved = "Replay Saved";
   float dialogButtonStep = 86.0f;
   Vec2 hudButtonSize{120.0f, 64.0f};
   Vec2 instructionSize{620.0f, 84.0f};
@@ -457,6 +463,27 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
         if (gmRef) gmRef->btn_MainMenu();
       },
       false);
+  // Side by side above the other three: two smaller buttons.
+  const auto pauseSide = [&](float side, const char* name, const char* label, std::function<void()> handler) {
+    return &ui::MakeButton(
+        pauseWindow.transform(), name, label,
+        ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(side * l.pauseSideButtonX, 60.0f + l.dialogButtonStep * 3.0f),
+                           l.pauseSideButtonSize),
+        std::move(handler), ui::kTheme.secondaryButton);
+  };
+  Engine* e = &engine;
+  Button* saveReplay = pauseSide(1.0f, ButtonNames::kSaveReplay, l.saveReplay, {});
+  Ref<Button> saveRef(*saveReplay);
+  saveReplay->AddListener([e, saveRef] {
+    InputRecorder* recorder = InputRecorder::Find(*e);
+    if (!recorder) {
+      e->log().Write("Replay not saved: nothing is recording this run");
+      return;
+    }
+    if (recorder->SaveReplay() && saveRef)
+      if (Transform* label = saveRef->transform().Find("Label"))
+        if (auto* text = label->gameObject().GetComponent<Text>()) text->text = kLayout.replaySaved;
+  });
   gm.pnPause = pauseWindow.transform().parent()->gameObject();
 
   GameObject& completeWindow = dialog("pnLevelComplete", l.completeTitle, l.completeText);

@@ -1,0 +1,67 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineSubsystem.h"
+
+namespace ws {
+
+class Button;
+class Engine;
+
+// Writes down what the player does, as an input script (docs/input-script.md)
+// that replays the run: the buttons clicked by a pointer or a script (menus
+// included), the touch-control axes whenever they change, the keys that go
+// down, and the unscaled time between them.
+//
+// Only clicks from the input step of a frame are the player's: a button that
+// a key shortcut or a bot clicks later in the frame follows from input that is
+// already written down, and writing the click too would make it happen twice.
+class InputRecorder : public EngineSubsystem {
+ public:
+  explicit InputRecorder(Engine& engine);
+  // The engine's recorder, made and hooked into the UI on first call.
+  static InputRecorder& Install(Engine& engine);
+  static InputRecorder* Find(Engine& engine);
+
+  // After the touch controls have polled every source this frame.
+  int priority() const override { return -50; }
+  void BeginFrame(Engine& engine) override;
+  void EndFrame(Engine& engine) override;
+
+  // Also writes each line to `file` as it is recorded (flushed, so a crash
+  // keeps what came before). False when the file cannot be written.
+  bool StreamTo(const std::filesystem::path& file);
+  // Ends the streamed script with the time since the last input and "quit",
+  // so a replay stops where the run stopped.
+  void Finish();
+
+  // The script so far.
+  std::string Text() const;
+  // Where "Save replay" puts its files.
+  std::filesystem::path replayDirectory;
+  // Writes the script so far to replayDirectory/replay-YYYYmmdd-HHMMSS.txt
+  // and logs "Replay saved: PATH"; nothing (and a log line) on failure.
+  std::optional<std::filesystem::path> SaveReplay();
+
+ private:
+  void OnClick(Button& button);
+  void Emit(std::string line);
+  void WaitUntilNow();
+
+  Engine& engine_;
+  std::vector<std::string> lines_;
+  std::ofstream stream_;
+  std::map<std::string, float, std::less<>> axes_;
+  std::vector<std::string> clicks_;  // this frame's, in click order
+  bool listening_ = true;
+  bool finished_ = false;
+  bool afterPress_ = false;
+  std::optional<double> last_;  // unscaled time of the last command written
+};
+
+}  // namespace ws
