@@ -1,9 +1,11 @@
 #include "game/flow/MainMenuUI.h"
+#include "game/flow/SettingsMenu.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlsHelp.h"
 #include "scenes/Scenes.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/ui/HouseAdScreens.h"
 #include "scenes/ui/UiKit.h"
 
@@ -16,9 +18,10 @@ struct MainMenuLayout {
   const char* subtitle = "Construction crew";
   const char* loading = "Loading...";
   const char* notSaving = "Progress is not being saved";
-  Vec2 buttonSize{340.0f, 76.0f};
-  float firstButtonY = 64.0f;
-  float buttonStep = 96.0f;
+  // Five buttons between the title and the promo banner.
+  Vec2 buttonSize{340.0f, 64.0f};
+  float firstButtonY = 84.0f;
+  float buttonStep = 74.0f;
   // The maker's other games: a banner along the bottom, an icon on each side.
   Vec2 promoBannerSize{620.0f, 76.0f};
   float promoBannerFromBottom = 46.0f;
@@ -71,8 +74,16 @@ void BuildMainMenuScene(Engine& engine, Scene&) {
       ui::kTheme.secondaryButton);
   Engine* e = &engine;
   // On a desktop the menu is where a player expects to leave the game.
+  SettingsMenu& settings = BuildSettingsPanel(engine, canvas.transform());
+  Ref<SettingsMenu> settingsRef(settings);
   ui::MakeButton(
-      backdrop.transform(), "QuitButton", "Quit", row(3), [e] { e->application().Quit(); }, ui::kTheme.secondaryButton);
+      backdrop.transform(), ButtonNames::kSettings, "Settings", row(3),
+      [settingsRef] {
+        if (settingsRef) settingsRef->Open();
+      },
+      ui::kTheme.secondaryButton);
+  ui::MakeButton(
+      backdrop.transform(), "QuitButton", "Quit", row(4), [e] { e->application().Quit(); }, ui::kTheme.secondaryButton);
 
   GameObject& notSaving = ui::MakeText(backdrop.transform(), "NotSavingNote", l.notSaving,
                                        ui::Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -226.0f), Vec2(900.0f, 36.0f)),

@@ -34,6 +34,7 @@ inline constexpr const char* kPause = "PauseButton";
 inline constexpr const char* kPauseMainMenu = "PauseMainMenuButton";
 inline constexpr const char* kSaveReplay = "SaveReplayButton";
 inline constexpr const char* kPauseSettings = "PauseSettingsButton";
+inline constexpr const char* kSettings = "SettingsButton";
 inline std::string Mission(int mission) { return "Level" + std::to_string(mission) + "Button"; }
 }  // namespace ButtonNames
 

@@ -116,6 +116,7 @@ std::string UsageText() {
          "                        (default: the display's refresh rate; 0 no cap)\n"
          "  --stats               frame time, draw calls, triangles and render scale on\n"
          "                        screen and once a second in the log (F3 toggles)\n"
+         "  --reset-settings      put the settings and the controls back to their defaults\n"
          "  --version             print the game's version\n"
          "  --ads on|off          off: no ad is loaded or shown, the game goes on as if\n"
          "                        every ad had been shown (default on; see docs/ads.md)\n"
@@ -148,6 +149,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     };
     if (arg == "--help" || arg == "-h") {
       r.options.help = true;
+    } else if (arg == "--reset-settings") {
+      r.options.resetSettings = true;
     } else if (arg == "--version") {
       r.options.version = true;
     } else if (arg == "--headless") {

@@ -41,6 +41,8 @@ struct GameOptions {
   std::optional<float> renderScale;      // --render-scale S; 0 for automatic
   std::optional<int> fps;                // --fps N; 0 for no cap
   bool stats = false;                    // --stats: frame figures on screen and in the log
+  // Back to the default settings and controls (settings.cfg, controls.cfg) before the run.
+  bool resetSettings = false;
   bool help = false;
   bool version = false;
 };

@@ -21,6 +21,7 @@
 #include "game/common/GameControls.h"
 #include "game/flow/DontDestroyOnLoad.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/ProgressStore.h"
 #include "platform/ads/AdService.h"
@@ -117,6 +118,13 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
     backend->SetDeviceInput(&device);
   }
   return backend;
+}
+
+// --reset-settings: without their files the settings and the controls start from the defaults.
+void ResetSettings(const std::filesystem::path& dataDir, Log& log) {
+  std::error_code ec;
+  for (const char* name : {GameSettings::kFileName, Bindings::kFileName}) std::filesystem::remove(dataDir / name, ec);
+  log.Write("worksite: settings and controls reset to their defaults");
 }
 
 // Why a picture cannot be written at `path`, found before the run rather than
@@ -223,7 +231,14 @@ int RunGame(Engine& engine, const GameOptions& options) {
   // The game's control groups and default bindings, before the player's saved
   // table is read against them.
   RegisterGameControls(engine);
+  if (options.resetSettings) ResetSettings(dataDir, log);
   std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir);
+  // The player's settings; --fullscreen and --quality win for this run.
+  SettingsFiles::Of(engine).directory = dataDir;
+  GameSettings settings = GameSettings::Load(dataDir / GameSettings::kFileName, log);
+  if (options.fullscreen) settings.fullscreen = true;
+  if (options.quality) settings.quality = *options.quality;
+  settings.Apply(engine);
   ConfigureNetwork(engine, options);
 
   AdServiceOptions ads = AdService::Of(engine).options();

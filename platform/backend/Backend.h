@@ -36,6 +36,9 @@ struct BackendOptions {
   // With `offscreen`: make the GL context through EGL surfaceless directly
   // instead of SDL's offscreen video driver. No window events then.
   bool surfaceless = false;
+  // Open gamepads in an invisible run too (tests driving SDL's virtual pads);
+  // otherwise only a window a player sees reads them.
+  bool gamepadsWhenInvisible = false;
   // Offscreen frames are drawn at full scale (exact pictures for tests) unless
   // this lets the automatic render scale work there too (benchmarks).
   bool adaptOffscreen = false;

@@ -5,9 +5,13 @@
 
 namespace ws {
 
-void DeviceBindingsSource::OnKey(std::string_view key, bool down) { Press(InputDevice::Key, key, down); }
+void DeviceBindingsSource::OnKey(std::string_view key, bool down) {
+  if (down && capture && capture(InputDevice::Key, key)) return;
+  Press(InputDevice::Key, key, down);
+}
 
 void DeviceBindingsSource::OnGamepadButton(std::string_view button, bool down) {
+  if (down && capture && capture(InputDevice::PadButton, button)) return;
   Press(InputDevice::PadButton, button, down);
 }
 
@@ -15,6 +19,7 @@ void DeviceBindingsSource::OnGamepadAxis(std::string_view axis, float value) {
   if (!Bindings::IsPadAxis(axis)) return;
   if (!std::isfinite(value)) value = 0.0f;
   value = std::clamp(value, -1.0f, 1.0f);
+  if (capture && std::abs(value) >= kCaptureDeflection && capture(InputDevice::PadAxis, axis)) return;
   if (auto it = padAxes_.find(axis); it != padAxes_.end())
     it->second = value;
   else

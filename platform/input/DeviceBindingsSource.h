@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,12 @@ class DeviceBindingsSource : public DeviceInput {
   const Bindings& bindings() const { return bindings_; }
   // Held controls stay held and count under the new table from the next poll.
   void SetBindings(Bindings bindings) { bindings_ = std::move(bindings); }
+
+  // While set, a key or pad button going down (or a stick pushed most of the
+  // way) goes here first; when it returns true the control is taken and drives
+  // nothing (the settings screen waiting for a new key).
+  std::function<bool(InputDevice, std::string_view)> capture;
+  static constexpr float kCaptureDeflection = 0.8f;
 
   void OnKey(std::string_view key, bool down) override;
   void OnGamepadAxis(std::string_view axis, float value) override;

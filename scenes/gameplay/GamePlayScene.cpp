@@ -16,6 +16,7 @@
 #include "game/flow/PlayerMarker.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/RunTimeInst.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/sound/SiteAmbience.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/VehicleController.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/ControlsHelp.h"
 #include "platform/ui/OnScreenControls.h"
 #include "scenes/Scenes.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/gameplay/MissionContent.h"
 #include "scenes/gameplay/RigParts.h"
 #include "scenes/gameplay/SceneKit.h"
@@ -58,6 +60,7 @@ struct GamePlayLayout {
   Vec2 pauseSideButtonSize{300.0f, 60.0f};
   float pauseSideButtonX = 160.0f;
   const char* saveReplay = "Save Replay";
+  const char* settings = "Settings";
   const char* replaySaved = "Replay Saved";
   float dialogButtonStep = 86.0f;
   Vec2 hudButtonSize{120.0f, 64.0f};
@@ -472,6 +475,11 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
         std::move(handler), ui::kTheme.secondaryButton);
   };
   Engine* e = &engine;
+  SettingsMenu& settings = BuildSettingsPanel(engine, dialogs.transform());
+  Ref<SettingsMenu> settingsRef(settings);
+  pauseSide(-1.0f, ButtonNames::kPauseSettings, l.settings, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  });
   Button* saveReplay = pauseSide(1.0f, ButtonNames::kSaveReplay, l.saveReplay, {});
   Ref<Button> saveRef(*saveReplay);
   saveReplay->AddListener([e, saveRef] {
@@ -575,7 +583,8 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   auto& pauseKey = shortcuts.AddComponent<KeyShortcut>();
   pauseKey.key = l.pauseKey;
   pauseKey.buttons = {Ref<Button>(resumeButton), Ref<Button>(pauseButton)};
-  pauseKey.blockers = {Ref<GameObject>(briefing)};
+  // Escape on the settings screen closes that screen, not the pause.
+  pauseKey.blockers = {Ref<GameObject>(briefing), Ref<GameObject>(settings.gameObject())};
   auto& startKey = shortcuts.AddComponent<KeyShortcut>();
   startKey.key = l.startKey;
   startKey.buttons = {Ref<Button>(closeBriefing)};

@@ -156,8 +156,8 @@ TEST_F(GamePlaySceneTest, PanelsOfTheControllerCarryTheirButtons) {
   ASSERT_TRUE(Press("PauseButton"));
   std::vector<std::string> visible = VisibleButtons();
   std::sort(visible.begin(), visible.end());
-  EXPECT_EQ(visible,
-            (std::vector<std::string>{"PauseMainMenuButton", "PauseReplayButton", "ResumeButton", "SaveReplayButton"}));
+  EXPECT_EQ(visible, (std::vector<std::string>{"PauseMainMenuButton", "PauseReplayButton", "PauseSettingsButton",
+                                               "ResumeButton", "SaveReplayButton"}));
   ASSERT_TRUE(Press("PauseReplayButton"));
   EXPECT_TRUE(Obj("pnPleaseWait").activeSelf());
   Frames(1);

@@ -123,7 +123,8 @@ bool SdlGlBackend::OpenWindow(std::string* whyNot) {
     *whyNot = "no display: SDL found no windowing system (DISPLAY and WAYLAND_DISPLAY unset or unreachable)";
     return false;
   }
-  if (!invisible_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdlPads_ = true;
+  if ((!invisible_ || options_.gamepadsWhenInvisible) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    sdlPads_ = true;
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
