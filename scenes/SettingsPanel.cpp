@@ -76,12 +76,12 @@ SettingsMenu& BuildSettingsPanel(Engine&, Transform& canvas) {
   float y = l.firstSettingY;
   label("WindowLabel", "Display", l.labelX, y, 200.0f, TextAnchor::MiddleLeft);
   menu.windowValue =
-      valueText(ui::MakeButton(w, "SettingsWindowButton", "", at(l.valueX, y, l.valueButton),
+      valueText(ui::MakeButton(w, "SettingsWindowButton", "Window", at(l.valueX, y, l.valueButton),
                                call([](SettingsMenu& m) { m.ToggleWindow(); }), ui::kTheme.secondaryButton));
   y -= l.settingStep;
   label("QualityLabel", "Quality", l.labelX, y, 200.0f, TextAnchor::MiddleLeft);
   menu.qualityValue =
-      valueText(ui::MakeButton(w, "SettingsQualityButton", "", at(l.valueX, y, l.valueButton),
+      valueText(ui::MakeButton(w, "SettingsQualityButton", "Medium", at(l.valueX, y, l.valueButton),
                                call([](SettingsMenu& m) { m.CycleQuality(); }), ui::kTheme.secondaryButton));
   const auto volume = [&](const char* name, const char* text, bool effects, Ref<Text>& value) {
     y -= l.settingStep;
@@ -114,13 +114,13 @@ SettingsMenu& BuildSettingsPanel(Engine&, Transform& canvas) {
     SettingsMenu::Row row;
     row.label = label(("Action" + std::to_string(i)).c_str(), "", l.actionX, ry, 260.0f, TextAnchor::MiddleLeft);
     row.key = valueText(ui::MakeButton(
-        w, "RemapKey" + std::to_string(i), "", at(l.keyX, ry, l.remapButton),
+        w, "RemapKey" + std::to_string(i), "-", at(l.keyX, ry, l.remapButton),
         [ref, i] {
           if (ref) ref->Remap(i, InputDevice::Key);
         },
         ui::kTheme.secondaryButton));
     row.pad = valueText(ui::MakeButton(
-        w, "RemapPad" + std::to_string(i), "", at(l.padX, ry, l.remapButton),
+        w, "RemapPad" + std::to_string(i), "-", at(l.padX, ry, l.remapButton),
         [ref, i] {
           if (ref) ref->Remap(i, InputDevice::PadButton);
         },

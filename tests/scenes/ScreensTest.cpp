@@ -36,7 +36,7 @@ TEST_F(GameScenesTest, EveryScreenOffersItsLabelledButtons) {
   const std::vector<Case> cases{
       {"Consent", {"PrivacyPolicyButton", "QuitButton", "ContinueButton"}},
       {"Splash", {}},
-      {"MainMenu", {"PlayButton", "MoreFunButton", "RateNowButton", "QuitButton"}},
+      {"MainMenu", {"PlayButton", "MoreFunButton", "RateNowButton", "SettingsButton", "QuitButton"}},
       {"LevelSelection", {"RepairModeButton", "NewPipelineModeButton", "BackButton"}},
       {"LoadingScene", {}},
       {"GamePlay", {"PauseButton", "BriefingButton", "CloseBriefingButton"}},
