@@ -1,8 +1,9 @@
 // Bots for the excavator missions: mission 1 (dig, dump, park, walk the worker
-// into the bulldozer's hand, park the bulldozer, work) and mission 6 (five
-// dig-and-dump cycles on the layered dig spot), each a script that reads top
-// to bottom like the mission. Every target is read from the scene as the bot
-// goes; only the player's controls are used.
+// into the bulldozer's hand, park the bulldozer, work), mission 2 (the magnet
+// crane's arm works like the excavator's: carry the pipe onto the bridge, park,
+// then the same hand-over) and mission 6 (five dig-and-dump cycles on the
+// layered dig spot), each a script that reads top to bottom like the mission. Every target is read from the scene as
+// the bot goes; only the player's controls are used.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "game/excavation/ExcavatorControl.h"
 #include "game/excavation/Parking.h"
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/pipework/PipeMechanismL2.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -48,8 +50,16 @@ struct BotTuning {
   float parkTolerance = 0.3f;
   float loadedAngle = Digging::kLoadedAngle;
   int layers = Digging::kLayersMission6;
+  // The crane carries the pipe this high over its root, clear of the bridge,
+  // and lowers it to this far above the bridge's slab.
+  float pipeCarryHeight = 6.0f;
+  float pipeAboveSlab = 1.0f;
+  // Mission 2's way from the depot to the site (x, z): out of the east gate, down road B.
+  std::vector<Vec2> craneToSite{{122.0f, 112.5f}, {129.5f, 105.0f}, {130.0f, 92.0f}, {124.0f, 88.0f}};
+  // From the bridge round to the north of the crane's place, so it drives on square.
+  std::vector<Vec2> craneToParking{{117.0f, 89.0f}, {112.5f, 88.0f}};
 };
-constexpr BotTuning kTune;
+const BotTuning kTune;
 
 constexpr const char* kDigTag = "DigArea";
 constexpr const char* kDumpTag = "GravelPlace";
@@ -60,8 +70,10 @@ struct Excavator {
   Ref<GameObject> root;
   Ref<ExcavatorControl> control;
   Ref<Digging> digging;
+  Ref<GameObject> tool;  // what the arm brings to the target when there is no bucket (the magnet, a load)
 
   std::optional<Vec3> Bucket() const {
+    if (tool) return CenterOf(*tool);
     const Digging* d = digging.get();
     if (!d) return std::nullopt;
     for (Collider* c : d->gameObject().GetComponents<Collider>())
@@ -164,13 +176,13 @@ TaskPtr WaitForLoad(ExcavatorPtr x) {
 }
 
 // Raises the bucket to carrying height (as far as the boom and arm go).
-TaskPtr Lift(ExcavatorPtr x) {
+TaskPtr Lift(ExcavatorPtr x, float carryHeight = kTune.carryHeight) {
   ArmGoal g;
   g.joints = x->Joints(false);
   g.tool = [x] { return x->Bucket(); };
-  g.cost = [x](Vec3 p) -> std::optional<float> {
+  g.cost = [x, carryHeight](Vec3 p) -> std::optional<float> {
     if (!x->root) return std::nullopt;
-    const float shortBy = std::max(0.0f, x->root->transform().position().y + kTune.carryHeight - p.y);
+    const float shortBy = std::max(0.0f, x->root->transform().position().y + carryHeight - p.y);
     return shortBy * shortBy;
   };
   g.settleIsDone = true;
@@ -253,6 +265,45 @@ TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle,
 
 Ref<GameObject> ParkingOf(const Ref<Digging>& digging) { return digging ? digging->Parking : Ref<GameObject>(); }
 
+// From the first vehicle's parking on, missions 1 and 2 alike: walk the worker
+// into the bulldozer's hand, drive the bulldozer onto its place, work.
+Routine RideToTheLeak(std::function<GameObject*()> worker, Ref<BuldozerHandMechanim> hand, Ref<GameObject> buldozer,
+                      std::function<Ref<GameObject>()> buldozerParking) {
+  TaskPtr step = Make<WaitUntil>(
+      "wait for the worker", [worker](BotContext&) { return worker() && worker()->activeInHierarchy(); },
+      kTune.findSeconds);
+  co_await step;
+  WalkGoal w;
+  w.walker = worker;
+  w.target = [hand]() -> std::optional<Vec3> {
+    if (!hand) return std::nullopt;
+    return CenterOf(hand->gameObject());
+  };
+  w.tolerance = 0.05f;
+  w.doneWhen = [buldozer](BotContext&) { return DriverControl(buldozer); };
+  step = Make<WalkTo>("walk into the bulldozer's hand", std::move(w), kTune.walkSeconds);
+  co_await step;
+
+  step = Make<WaitUntil>(
+      "wait for the bulldozer's controls", [buldozer](BotContext&) { return DriverControl(buldozer); },
+      kTune.findSeconds);
+  co_await step;
+  step = DriveOnto(
+      "the bulldozer's parking place", [buldozer] { return buldozer.get(); }, buldozerParking,
+      [buldozerParking](BotContext&) { return ParkingTaken(buldozerParking()); });
+  co_await step;
+  step = Make<PressButton>(
+      "press the work button",
+      [buldozerParking]() -> std::string {
+        const Parking* p = buldozerParking() ? buldozerParking()->GetComponent<Parking>() : nullptr;
+        return p && p->WorkBtn ? p->WorkBtn->name : std::string();
+      },
+      kTune.workButtonSeconds);
+  co_await step;
+  step = WaitForCompletion(kTune.completeSeconds);
+  co_await step;
+}
+
 // What mission 1's bot plays with, found in the scene when it starts.
 struct Mission1Site {
   Engine* engine = nullptr;
@@ -309,38 +360,78 @@ Routine PlayMission1(Mission1Site m) {
       [excavatorParking](BotContext&) { return ParkingTaken(excavatorParking()); });
   co_await step;
 
-  step = Make<WaitUntil>(
-      "wait for the worker", [m](BotContext&) { return m.Worker() && m.Worker()->activeInHierarchy(); },
-      kTune.findSeconds);
+  step = MakeScript(
+      "the worker's ride to the leak", RideToTheLeak, [m] { return m.Worker(); }, m.hand, buldozer,
+      std::function<Ref<GameObject>()>(buldozerParking));
   co_await step;
-  WalkGoal w;
-  w.walker = [m] { return m.Worker(); };
-  w.target = [hand = m.hand]() -> std::optional<Vec3> {
-    if (!hand) return std::nullopt;
-    return CenterOf(hand->gameObject());
-  };
-  w.tolerance = 0.05f;
-  w.doneWhen = [buldozer](BotContext&) { return DriverControl(buldozer); };
-  step = Make<WalkTo>("walk into the bulldozer's hand", std::move(w), kTune.walkSeconds);
-  co_await step;
+}
 
-  step = Make<WaitUntil>(
-      "wait for the bulldozer's controls", [buldozer](BotContext&) { return DriverControl(buldozer); },
-      kTune.findSeconds);
+// What mission 2's bot plays with: the crane's arm with the magnet as its tool,
+// the same arm with the hanging pipe as its tool, the pipe's place and the
+// parking places.
+struct Mission2Site {
+  ExcavatorPtr crane;    // the magnet leads
+  ExcavatorPtr loaded;   // the hanging pipe leads
+  Ref<GameObject> pipe;  // its PipeMechanismL2
+  Ref<GameObject> place;
+  Ref<GameObject> craneParking;
+  Ref<BuldozerHandMechanim> hand;
+  Ref<GameObject> buldozer;
+  Ref<Transform> magnet;
+};
+
+bool PipePlaced(const Ref<GameObject>& place) {
+  const MeshRenderer* r = place ? place->GetComponent<MeshRenderer>() : nullptr;
+  return r && !r->enabled();
+}
+
+// Drive to the pipe, take it on the magnet, lift it over the bridge, lower it
+// onto the place, park the crane; then the worker's ride to the leak.
+Routine PlayMission2(Mission2Site m) {
+  const ExcavatorPtr crane = m.crane;
+  const Ref<GameObject> pipe = m.pipe;
+  const Ref<GameObject> place = m.place;
+  const Ref<Transform> magnet = m.magnet;
+  const Condition carried = [pipe, magnet](BotContext&) {
+    return pipe && magnet && pipe->transform().parent() == magnet.get();
+  };
+  const Condition placed = [place](BotContext&) { return PipePlaced(place); };
+
+  TaskPtr step = WaitForExcavator(crane);
+  co_await step;
+  step = DriveThrough(
+      "the site", [crane] { return crane->root.get(); }, kTune.craneToSite, carried, kTune.driveSeconds);
+  co_await step;
+  step = BringBucketTo(
+      "the pipe", crane, [pipe] { return LiveCenter(pipe); }, carried);
+  co_await step;
+  step = Lift(m.loaded, kTune.pipeCarryHeight);
+  co_await step;
+  step = BringBucketTo(
+      "the pipe bridge", m.loaded,
+      [place]() -> std::optional<Vec3> {
+        if (!place || PipePlaced(place)) return std::nullopt;
+        return place->transform().position() + Vec3(0.0f, kTune.pipeAboveSlab, 0.0f);
+      },
+      placed);
+  co_await step;
+  step = Lift(crane);
+  co_await step;
+  const Ref<GameObject> parking = m.craneParking;
+  step = DriveThrough(
+      "round to the crane's parking place", [crane] { return crane->root.get(); }, kTune.craneToParking,
+      [parking](BotContext&) { return ParkingTaken(parking); }, kTune.driveSeconds);
   co_await step;
   step = DriveOnto(
-      "the bulldozer's parking place", [buldozer] { return buldozer.get(); }, buldozerParking,
-      [buldozerParking](BotContext&) { return ParkingTaken(buldozerParking()); });
+      "the crane's parking place", [crane] { return crane->root.get(); }, [parking] { return parking; },
+      [parking](BotContext&) { return ParkingTaken(parking); });
   co_await step;
-  step = Make<PressButton>(
-      "press the work button",
-      [buldozerParking]() -> std::string {
-        const Parking* p = buldozerParking() ? buldozerParking()->GetComponent<Parking>() : nullptr;
-        return p && p->WorkBtn ? p->WorkBtn->name : std::string();
-      },
-      kTune.workButtonSeconds);
-  co_await step;
-  step = WaitForCompletion(kTune.completeSeconds);
+  const Ref<BuldozerHandMechanim> hand = m.hand;
+  const Ref<GameObject> worker =
+      parking->GetComponent<Parking>() ? parking->GetComponent<Parking>()->Worker : Ref<GameObject>();
+  step = MakeScript(
+      "the worker's ride to the leak", RideToTheLeak, [worker] { return worker.get(); }, hand, m.buldozer,
+      std::function<Ref<GameObject>()>([hand] { return hand ? hand->ParkingL2 : Ref<GameObject>(); }));
   co_await step;
 }
 
@@ -396,6 +487,44 @@ std::unique_ptr<Bot> MakeMission6Bot(Engine& engine) {
   if (!x->root || !x->control || !x->digging)
     return BrokenBot("mission 6", "the scene has no excavator with an arm and a digging bucket");
   return std::make_unique<Bot>("mission 6", MakeScript("mission 6", PlayMission6, &engine, std::move(x)));
+}
+
+}  // namespace ws::autoplay
+
+namespace ws::autoplay {
+
+std::unique_ptr<Bot> MakeMission2Bot(Engine& engine) {
+  Mission2Site m;
+  const auto* start = engine.FindObjectOfType<LevelStartingMechanism>();
+  PipeMechanismL2* pipe = engine.FindObjectOfType<PipeMechanismL2>(true);
+  m.hand = engine.FindObjectOfType<BuldozerHandMechanim>(true);
+  if (!start || !start->MobileMagnetCrane || !pipe || !pipe->ExcParking || !m.hand || !m.hand->ParkingL2)
+    return BrokenBot("mission 2", "the scene has no magnet crane, no pipe with its places or no bulldozer hand");
+  auto crane = std::make_shared<Excavator>();
+  crane->root = start->MobileMagnetCrane;
+  crane->control = crane->root->GetComponentInChildren<ExcavatorControl>(true);
+  for (Collider* c : crane->root->GetComponentsInChildren<Collider>(true))
+    if (c->gameObject().CompareTag("Magnet")) crane->tool = c->gameObject();
+  if (!crane->control || !crane->tool) return BrokenBot("mission 2", "the magnet crane has no arm or no magnet");
+  m.magnet = &crane->tool->transform();
+  auto loaded = std::make_shared<Excavator>(*crane);
+  loaded->tool = pipe->gameObject();
+  m.crane = crane;
+  m.loaded = loaded;
+  m.pipe = pipe->gameObject();
+  m.craneParking = pipe->ExcParking;
+  // The place of the pipe's own mission (other missions tag their places "PipePlace" too).
+  const auto missionOf = [](const Transform& t) {
+    const Transform* at = &t;
+    while (at->parent() && at->parent()->parent()) at = at->parent();
+    return at;
+  };
+  for (Collider* c : engine.FindObjectsOfType<Collider>(true))
+    if (c->gameObject().CompareTag("PipePlace") && missionOf(c->transform()) == missionOf(pipe->transform()))
+      m.place = c->gameObject();
+  if (!m.place) return BrokenBot("mission 2", "the scene has no place for the pipe");
+  m.buldozer = start->Buldozer ? start->Buldozer : m.hand->Buldozer;
+  return std::make_unique<Bot>("mission 2", MakeScript("mission 2", PlayMission2, std::move(m)));
 }
 
 }  // namespace ws::autoplay

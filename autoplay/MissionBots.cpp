@@ -9,8 +9,8 @@ namespace {
 // One line per mission the autoplay can play; a new bot is one more line.
 const std::map<int, BotFactory>& Registry() {
   static const std::map<int, BotFactory> bots{
-      {1, MakeMission1Bot}, {3, MakeMission3Bot}, {4, MakeMission4Bot}, {5, MakeMission5Bot},   {6, MakeMission6Bot},
-      {7, MakeMission7Bot}, {8, MakeMission8Bot}, {9, MakeMission9Bot}, {10, MakeMission10Bot},
+      {1, MakeMission1Bot}, {2, MakeMission2Bot}, {3, MakeMission3Bot}, {4, MakeMission4Bot}, {5, MakeMission5Bot},
+      {6, MakeMission6Bot}, {7, MakeMission7Bot}, {8, MakeMission8Bot}, {9, MakeMission9Bot}, {10, MakeMission10Bot},
   };
   return bots;
 }

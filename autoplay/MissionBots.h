@@ -21,6 +21,7 @@ std::vector<int> MissionsWithBots();
 
 // The missions' bots (autoplay/ExcavationBots.cpp).
 std::unique_ptr<Bot> MakeMission1Bot(Engine& engine);
+std::unique_ptr<Bot> MakeMission2Bot(Engine& engine);
 std::unique_ptr<Bot> MakeMission6Bot(Engine& engine);
 // autoplay/PipeworkBots.cpp
 std::unique_ptr<Bot> MakeMission3Bot(Engine& engine);

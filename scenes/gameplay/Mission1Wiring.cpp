@@ -96,6 +96,7 @@ void WireMission1(MissionSite& site) {
   hand.Parking = m1.buldozerParking;
   hand.PlayerSurvivalCollid = m1.playerSurvivalCollid;
   r.buldozer.riderWorker->Water = m1.water;
+  r.leaks->push_back({site.root.gameObject(), m1.water});
   if (frame.objective)
     frame.objective->Declare(1, Mission1Steps(r.excavator, r.buldozer, r.worker, m1, r.workBtn.get()));
 }

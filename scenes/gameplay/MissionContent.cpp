@@ -98,9 +98,14 @@ void BuildMissionContent(Engine& engine, GamePlayFrame& frame) {
   // The work button: shown when the basket is down, it sets the rider hammering.
   Ref<BuldozerWorker> rider = rigs.buldozer.riderWorker;
   if (frame.pnGamePlay) {
-    Button& button = ui::MakeButton(frame.pnGamePlay->transform(), "WorkBtn", c.workLabel, c.workButton, [rider] {
-      if (rider) rider->work();
-    });
+    auto leaks = rigs.leaks;
+    Button& button =
+        ui::MakeButton(frame.pnGamePlay->transform(), "WorkBtn", c.workLabel, c.workButton, [rider, leaks] {
+          if (!rider) return;
+          for (const MissionRigs::Leak& leak : *leaks)
+            if (leak.missionRoot && leak.missionRoot->activeInHierarchy()) rider->Water = leak.water;
+          rider->work();
+        });
     rigs.workBtn = button.gameObject();
     rigs.workBtn->SetActive(false);
   }

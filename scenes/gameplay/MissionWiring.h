@@ -1,6 +1,8 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -28,6 +30,13 @@ struct MissionRigs {
   RollerRig roller;
   WalkingWorker worker;
   Ref<GameObject> workBtn;  // the basket rider's work button on the in-play HUD, inactive
+  // Each basket mission's leak with its mission's root: the work button points
+  // the rider at the leak of the mission in play.
+  struct Leak {
+    Ref<GameObject> missionRoot;
+    Ref<GameObject> water;
+  };
+  std::shared_ptr<std::vector<Leak>> leaks = std::make_shared<std::vector<Leak>>();
 };
 
 // What one mission's wiring works with: its root ("LevelN", inactive unless the

@@ -145,6 +145,26 @@ TEST_F(AutoplayTest, PlaysMission8OnceItIsUnlocked) {
   EXPECT_EQ(Stored("level"), 8);
 }
 
+// The crane's drive to the site, the pipe onto the bridge, then the hand-over
+// of mission 1 with the three-step lift: about two minutes of game time.
+constexpr double kBridgeBound = 200.0;
+
+TEST_F(AutoplayTest, PlaysMission2FromThePipeToTheMendedLeak) {
+  store->SetInt("PolicyAgreed", 1);
+  Preferences::Instance().SetLevelUnlock(2);
+
+  ASSERT_EQ(Play({2}), 0) << output;
+
+  EXPECT_GT(CompletedIn(2), 0.0) << output;
+  EXPECT_LT(CompletedIn(2), kBridgeBound);
+  EXPECT_EQ(engine.log().Count("Level Complete"), 1);
+  EXPECT_EQ(Stored("levelUnlock"), 3);
+  EXPECT_EQ(Stored("level"), 2);
+  // The bulldozer's arm logged its hinge before lifting the basket to the leak.
+  EXPECT_TRUE(engine.log().ContainsPrefix("XPos"));
+  EXPECT_TRUE(engine.log().ContainsPrefix("Objective 7/7 done"));
+}
+
 // Three pours of 5 s each, two drives across the map and the gravel: about two
 // minutes of game time.
 constexpr double kRoadBound = 180.0;
