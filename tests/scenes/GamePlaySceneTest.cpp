@@ -212,7 +212,7 @@ TEST_F(GamePlaySceneTest, TheObjectiveLineShowsTheFirstStepOfTheMissionInPlay) {
   for (const Case& c : std::vector<Case>{{1, "Step 1/7: Drive the excavator to the broken ground"},
                                          {6, "Step 1/11: Drive the excavator to the dig spot"},
                                          {9, "Step 1/6: Lower the magnet onto the first pipe"},
-                                         {2, ""}}) {
+                                         {2, "Step 1/7: Drive the magnet crane to the pipe"}}) {
     Start(c.level);
     Frames(2);
     EXPECT_EQ(Obj("ObjectiveText").GetComponent<Text>()->text, c.line) << c.level;
