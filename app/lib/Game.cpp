@@ -178,6 +178,20 @@ void ConfigureNetwork(Engine& engine, const GameOptions& options) {
       ServerAddress(options.promoServer, "WORKSITE_PROMO_SERVER", AdServers::kDefaultPromoServer, engine.log());
 }
 
+// How fast the bots played: mission seconds (briefing closed to result) and all
+// frame seconds (menus too), each against the wall clock of the whole run.
+void ReportAutoplaySpeed(const AutoplaySession& autoplay, Engine& engine, std::chrono::steady_clock::duration wall) {
+  double missionSeconds = 0.0;
+  for (const AutoplayMissionResult& r : autoplay.results()) missionSeconds += r.gameSeconds;
+  const double wallSeconds = std::max(std::chrono::duration<double>(wall).count(), 1e-6);
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "autoplay: %.1f s of missions (%.1f s of frames) in %.2f s of wall time, %.0f times real time",
+                missionSeconds, engine.time().unscaledTime, wallSeconds, missionSeconds / wallSeconds);
+  std::cout << line << '\n';
+  engine.log().Write(line);
+}
+
 }  // namespace
 
 int RunGame(Engine& engine, const GameOptions& options) {
@@ -276,6 +290,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
     autoplayOptions.missions = *options.autoplay;
     autoplay.emplace(engine, std::move(autoplayOptions), std::cout);
   }
+  const auto runStart = std::chrono::steady_clock::now();
   engine.LoadSceneNow(engine.sceneManager().Get(0)->name);
 
   Application& app = engine.application();
@@ -306,6 +321,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
       if (HttpClient& net = HttpClient::Of(engine); !net.idle())
         net.WaitForActivity(static_cast<int>(kHeadlessFrame * 1000.0));
   }
+  if (autoplay) ReportAutoplaySpeed(*autoplay, engine, std::chrono::steady_clock::now() - runStart);
   return CheckScreenshot(engine, *backend, options, status);
 }
 

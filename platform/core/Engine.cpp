@@ -37,6 +37,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
 
 void Engine::Register(Component& c) {
   components_.push_back(&c);
+  ++componentsVersion_;
   fixedUpdaters_.push_back(&c);
   updaters_.push_back(&c);
   notStarted_.push_back(&c);
@@ -275,6 +276,7 @@ void Engine::DestroyComponentNow(Component& c) {
     auto it = std::find(list->begin(), list->end(), &c);
     if (it != list->end()) *it = nullptr;
   }
+  ++componentsVersion_;
   componentsDirty_ = true;
 }
 

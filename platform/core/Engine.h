@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,7 +84,7 @@ class Engine {
   std::vector<GameObject*> FindAll(std::string_view name, bool includeInactive = false) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
+    for (Component* c : ComponentsOfType<T>())
       if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
@@ -91,10 +92,24 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
+    for (Component* c : ComponentsOfType<T>())
       if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
+  }
+  // Every live component that is a T (or derives from it), in creation order.
+  // Kept per type and rebuilt only after components come or go, so lookups
+  // made every frame (the current camera, the covering ad) cost a short walk.
+  template <class T>
+  const std::vector<Component*>& ComponentsOfType() const {
+    TypeIndexEntry& entry = typeIndex_[std::type_index(typeid(T))];
+    if (entry.version != componentsVersion_) {
+      entry.list.clear();
+      for (Component* c : components_)
+        if (c && dynamic_cast<T*>(c)) entry.list.push_back(c);
+      entry.version = componentsVersion_;
+    }
+    return entry.list;
   }
 
   // Scenes. Loading happens at the end of the current frame.
@@ -154,6 +169,12 @@ class Engine {
   std::vector<Component*> updaters_;
   std::vector<Component*> notStarted_;
   bool startDirty_ = false;
+  struct TypeIndexEntry {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::vector<Component*> list;
+  };
+  mutable std::unordered_map<std::type_index, TypeIndexEntry> typeIndex_;
+  std::uint64_t componentsVersion_ = 0;  // changes whenever a component comes or goes
   std::vector<Component*> deferredAwake_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;

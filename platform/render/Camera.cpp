@@ -25,8 +25,8 @@ void Camera::OnEnable() { activationOrder_ = RenderSettings::Of(engine()).NextAc
 
 Camera* Camera::Current(const Engine& engine) {
   Camera* best = nullptr;
-  for (Component* c : engine.components()) {
-    auto* cam = dynamic_cast<Camera*>(c);
+  for (Component* c : engine.ComponentsOfType<Camera>()) {
+    auto* cam = static_cast<Camera*>(c);
     if (!cam || !cam->isActiveAndEnabled()) continue;
     if (!best || cam->depth > best->depth ||
         (cam->depth == best->depth && cam->activationOrder_ > best->activationOrder_))

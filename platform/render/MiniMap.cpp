@@ -67,8 +67,8 @@ Mat4 MiniMap::ProjectionMatrix() const {
 }
 
 MiniMap* MiniMap::Active(const Engine& engine) {
-  for (Component* c : engine.components())
-    if (auto* m = dynamic_cast<MiniMap*>(c); m && m->isActiveAndEnabled()) return m;
+  for (Component* c : engine.ComponentsOfType<MiniMap>())
+    if (auto* m = static_cast<MiniMap*>(c); m->isActiveAndEnabled()) return m;
   return nullptr;
 }
 
@@ -88,9 +88,9 @@ void MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize, std:
   // Two passes, the markers on top in the second: the same order as a stable
   // partition, without a list to allocate every frame.
   for (const bool topPass : {false, true})
-    for (Component* c : engine.components()) {
-      const auto* m = dynamic_cast<const MiniMapMarker*>(c);
-      if (!m || m->removed() || !m->isActiveAndEnabled() || m->onTop != topPass) continue;
+    for (Component* c : engine.ComponentsOfType<MiniMapMarker>()) {
+      const auto* m = static_cast<const MiniMapMarker*>(c);
+      if (m->removed() || !m->isActiveAndEnabled() || m->onTop != topPass) continue;
       float d = std::max(2.0f, r.width * map.markerFraction * m->sizeScale);
       if (m->pulsePeriod > 0.0f) {
         constexpr float kSwell = 0.45f;  // share of the size added at the pulse's peak

@@ -75,9 +75,9 @@ void ComputeUiLayout(const Engine& engine, Vec2 screenSize, std::vector<UiElemen
                      std::vector<const Canvas*>& roots) {
   roots.clear();
   out.clear();
-  for (Component* c : engine.components()) {
-    const auto* canvas = dynamic_cast<const Canvas*>(c);
-    if (!canvas || !canvas->isActiveAndEnabled()) continue;
+  for (Component* c : engine.ComponentsOfType<Canvas>()) {
+    const auto* canvas = static_cast<const Canvas*>(c);
+    if (!canvas->isActiveAndEnabled()) continue;
     const Transform* parent = canvas->transform().parent();
     if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;  // nested: drawn with its root
     // By sorting order, ties in the engine's order: an insertion sort, stable
