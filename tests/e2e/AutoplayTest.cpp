@@ -223,6 +223,23 @@ TEST_F(AutoplayTest, PlaysSeveralMissionsInOneRunThroughTheResultPanel) {
   EXPECT_EQ(Stored("levelUnlock"), 7);
 }
 
+TEST_F(AutoplayTest, PlaysAllTenMissionsInOrderFromAFreshStoreThroughNext) {
+  // From the consent screen: each completion unlocks the next mission, whose
+  // Next button the bot presses on the result panel.
+  std::vector<int> all;
+  for (int n = 1; n <= 10; ++n) all.push_back(n);
+
+  ASSERT_EQ(Play(all), 0) << output;
+
+  EXPECT_NE(output.find("autoplay: 10 of 10 missions completed"), std::string::npos) << output;
+  for (int n = 1; n <= 10; ++n) EXPECT_GT(CompletedIn(n), 0.0) << "mission " << n;
+  EXPECT_TRUE(engine.log().Contains("autoplay: press ContinueButton"));
+  EXPECT_TRUE(engine.log().Contains("autoplay: press NextButton"));
+  EXPECT_EQ(engine.log().Count("Level Complete"), 10);
+  EXPECT_EQ(Stored("levelUnlock"), 10);
+  EXPECT_EQ(Stored("level"), 10);
+}
+
 TEST_F(AutoplayTest, Mission1FromAnAwkwardStartStillFindsItsWay) {
   // The excavator facing away from the site and off to one side: the bot has
   // to read where things are, not follow a fixed route.
