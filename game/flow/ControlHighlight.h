@@ -18,7 +18,7 @@ class ControlHighlight : public Component {
  public:
   Ref<MissionObjective> objective;
   Vec4 glow{1.0f, 0.42f, 0.08f, 0.9f};  // orange: shows on the yellow buttons and the grey controls alike
-  float period = 1.0f;  // seconds of unscaled time per pulse
+  float period = 1.0f;                  // seconds of unscaled time per pulse
 
   // Whether the control on this object is one the current step needs.
   bool Needed(const GameObject& control) const;

@@ -86,8 +86,8 @@ Mission10Objects BuildMission10Objects(Engine& engine, Transform& missionRoot, M
 
   GameObject& gravel = scene::Node(engine, "GravelGroup", &missionRoot);
   for (size_t i = 0; i < m10.gravelZ.size(); ++i) {
-    GameObject& heap =
-        scene::Node(engine, "Gravel" + std::to_string(i + 1), &gravel.transform(), Vec3(m10.gravelX, g, m10.gravelZ[i]));
+    GameObject& heap = scene::Node(engine, "Gravel" + std::to_string(i + 1), &gravel.transform(),
+                                   Vec3(m10.gravelX, g, m10.gravelZ[i]));
     scene::Part(heap.transform(), "Heap", PrimitiveMesh::Sphere, Vec3(0.0f), v.heapSize, p.gravel);
     scene::Trigger(heap, v.heapTrigger, Vec3(0.0f, 0.5f * v.heapTrigger.y, 0.0f));
     heap.AddComponent<GravelToRoller>();

@@ -79,10 +79,9 @@ GameObject& MakeCrossPromoTemplate(Engine& engine) {
   PointAtServer(promo, AdServers::Of(engine));
 
   GameObject& card = MakePanel(body.transform(), "PromoCard", l.card, Rect::Centered(Vec2(0.0f), l.cardSize));
-  Text& title =
-      MakeText(card.transform(), HouseAdNames::kTitle, "",
-               Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -l.titleFromTop), l.titleSize), l.titleFontSize,
-               TextAnchor::MiddleCenter, kTheme.accent);
+  Text& title = MakeText(card.transform(), HouseAdNames::kTitle, "",
+                         Rect::Anchored(Vec2(0.5f, 1.0f), Vec2(0.0f, -l.titleFromTop), l.titleSize), l.titleFontSize,
+                         TextAnchor::MiddleCenter, kTheme.accent);
   title.bold = true;
   RawImage& picture =
       MakePicture(card.transform(), HouseAdNames::kPromo512, Rect::Centered(Vec2(0.0f, l.pictureY), l.pictureSize));
