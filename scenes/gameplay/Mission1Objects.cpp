@@ -37,14 +37,6 @@ struct Mission1Values {
 };
 const Mission1Values kValues;
 
-// The place's task, with the pose the vehicle is put at once parked.
-Parking& AddParkingTask(GameObject& place, const scene::Pose& parked) {
-  auto& task = place.AddComponent<Parking>();
-  task.Pos = parked.position;
-  task.Rot = parked.euler();
-  return task;
-}
-
 // The broken surface over the pit: cracked slabs with mud between, water seeping through.
 void BuildCover(Transform& t, Vec2 size) {
   const scene::Palette& p = scene::kPalette;
@@ -92,6 +84,13 @@ GameObject& BuildLeak(Engine& engine, Transform& parent, const MapLayout::Pit& p
 }
 
 }  // namespace
+
+Parking& AddParkingTask(GameObject& place, const scene::Pose& parked) {
+  auto& task = place.AddComponent<Parking>();
+  task.Pos = parked.position;
+  task.Rot = parked.euler();
+  return task;
+}
 
 GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceLayout& layout, float groundTop) {
   const Mission1Values& v = kValues;

@@ -36,6 +36,8 @@ struct ParkingPlaceLayout {
   bool guided = false;
 };
 GameObject& BuildParkingPlace(Transform& parent, std::string name, const ParkingPlaceLayout& layout, float groundTop);
+// The `Parking` task of a place, with the pose the vehicle is put at once parked.
+Parking& AddParkingTask(GameObject& place, const scene::Pose& parked);
 
 // Mission 1's task objects, all under the mission's root.
 struct Mission1Objects {

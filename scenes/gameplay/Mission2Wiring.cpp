@@ -69,13 +69,6 @@ struct Mission2Objects {
   Ref<GameObject> animCam;
 };
 
-Parking& AddParking(GameObject& place, const scene::Pose& parked) {
-  auto& task = place.AddComponent<Parking>();
-  task.Pos = parked.position;
-  task.Rot = parked.euler();
-  return task;
-}
-
 GameObject& BuildPipePlace(Engine& engine, Transform& root) {
   const Mission2Values& v = kMission2;
   const scene::Palette& p = scene::kPalette;
@@ -196,7 +189,7 @@ void WireMission2(MissionSite& site) {
   pipeTask.ExcParking = m2.craneParking;
   pipeTask.RuntimeInstr = frame.RuntimeInstruct;
 
-  Parking& cp = AddParking(*m2.craneParking, v.cranePlace.pose);
+  Parking& cp = AddParkingTask(*m2.craneParking, v.cranePlace.pose);
   cp.RuntimeInstr = frame.RuntimeInstruct;
   cp.ExcCtrl = frame.ExcCtrl;
   cp.WorkerCtrl = frame.WorkerCtrl;
@@ -206,7 +199,7 @@ void WireMission2(MissionSite& site) {
   cp.ExcavCam = r.crane.shell.camera;
   cp.WorkerIndicator = r.buldozer.workerIndicator;
 
-  Parking& bp = AddParking(*m2.buldozerParking, v.buldozerPlace.pose);
+  Parking& bp = AddParkingTask(*m2.buldozerParking, v.buldozerPlace.pose);
   bp.pivot = r.buldozer.piston->gameObject();
   bp.piston = r.buldozer.pistonChild->gameObject();
   bp.hand = r.buldozer.hand->gameObject();
