@@ -48,6 +48,25 @@ Vec2 AnchorOf(AdPosition p) {
 
 bool AdsOff(Engine& engine) { return !AdService::Of(engine).enabled(); }
 
+// A full-screen ad's load (interstitial, rewarded video): the network answers in
+// a later frame; an ad dropped meanwhile hears nothing.
+template <class State>
+void LoadFullScreen(const std::shared_ptr<State>& state) {
+  state->loading = true;
+  std::weak_ptr<State> weak = state;
+  AdService::Of(state->engine).Load([weak](AdLoadError error) {
+    auto s = weak.lock();
+    if (!s) return;
+    s->loading = false;
+    if (error != AdLoadError::None) {
+      s->events.OnAdFailedToLoad.Raise(s->engine, AdFailedToLoadEventArgs{std::string(AdLoadErrorMessage(error))});
+      return;
+    }
+    s->loaded = true;
+    s->events.OnAdLoaded.Raise(s->engine);
+  });
+}
+
 }  // namespace
 
 std::string_view AdPositionName(AdPosition position) {
@@ -214,19 +233,7 @@ InterstitialAd::~InterstitialAd() = default;
 
 void InterstitialAd::LoadAd(const AdRequest&) {
   if (state_->loading || state_->loaded) return;
-  state_->loading = true;
-  std::weak_ptr<State> weak = state_;
-  AdService::Of(state_->engine).Load([weak](AdLoadError error) {
-    auto s = weak.lock();
-    if (!s) return;
-    s->loading = false;
-    if (error != AdLoadError::None) {
-      s->events.OnAdFailedToLoad.Raise(s->engine, AdFailedToLoadEventArgs{std::string(AdLoadErrorMessage(error))});
-      return;
-    }
-    s->loaded = true;
-    s->events.OnAdLoaded.Raise(s->engine);
-  });
+  LoadFullScreen(state_);
 }
 
 bool InterstitialAd::IsLoaded() const { return state_->loaded || AdsOff(state_->engine); }
@@ -270,19 +277,7 @@ RewardBasedVideoAd::~RewardBasedVideoAd() = default;
 void RewardBasedVideoAd::LoadAd(const AdRequest&, std::string adUnitId) {
   if (state_->loading || state_->loaded) return;
   state_->adUnitId = std::move(adUnitId);
-  state_->loading = true;
-  std::weak_ptr<State> weak = state_;
-  AdService::Of(state_->engine).Load([weak](AdLoadError error) {
-    auto s = weak.lock();
-    if (!s) return;
-    s->loading = false;
-    if (error != AdLoadError::None) {
-      s->events.OnAdFailedToLoad.Raise(s->engine, AdFailedToLoadEventArgs{std::string(AdLoadErrorMessage(error))});
-      return;
-    }
-    s->loaded = true;
-    s->events.OnAdLoaded.Raise(s->engine);
-  });
+  LoadFullScreen(state_);
 }
 
 bool RewardBasedVideoAd::IsLoaded() const { return state_->loaded || AdsOff(state_->engine); }
