@@ -3,8 +3,10 @@
 // where the beacons and edge arrows point, never on the autoplay's knowledge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "TempDir.h"
@@ -16,7 +18,23 @@
 namespace ws {
 namespace {
 
-class NewcomerScriptTest : public ::testing::Test {
+struct NewcomerPlay {
+  int mission;
+  const char* script;  // under docs/examples
+  int steps;           // of the mission's objective line
+  double maxSeconds;   // of game time, a bound far above a newcomer's play
+};
+
+std::ostream& operator<<(std::ostream& os, const NewcomerPlay& p) { return os << "mission " << p.mission; }
+
+// Mission 1 starts from a fresh data directory (the consent screen first); the
+// others from one where consent was given and the mission is unlocked.
+const NewcomerPlay kPlays[] = {
+    {1, "mission-1-newcomer.txt", 7, 240.0},
+    {6, "mission-6-newcomer.txt", 11, 300.0},
+};
+
+class NewcomerScriptTest : public ::testing::TestWithParam<NewcomerPlay> {
  protected:
   static std::filesystem::path Example(const char* name) {
     const char* root = std::getenv("WS_SOURCE_DIR");
@@ -41,26 +59,24 @@ class NewcomerScriptTest : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(NewcomerScriptTest, Mission1FromAFreshStartByTheObjectiveLineAlone) {
-  engine.log().SetCapture(true);
-  ASSERT_EQ(Play("mission-1-newcomer.txt", 240.0), 0);
-  for (int n = 1; n <= 7; ++n) EXPECT_TRUE(Logged("Objective " + std::to_string(n) + "/7 done")) << n;
-  EXPECT_TRUE(engine.log().Contains("Level Complete"));
-  EXPECT_EQ(Store()->GetInt("levelUnlock", -1), 2);
-}
-
-TEST_F(NewcomerScriptTest, Mission6ByTheObjectiveLineAlone) {
-  {
+TEST_P(NewcomerScriptTest, CompletesTheMissionByTheObjectiveLineAlone) {
+  const NewcomerPlay& p = GetParam();
+  if (p.mission > 1) {
     auto store = Store();
     store->SetInt("PolicyAgreed", 1);
-    store->SetInt("levelUnlock", 6);
+    store->SetInt("levelUnlock", p.mission);
   }
   engine.log().SetCapture(true);
-  ASSERT_EQ(Play("mission-6-newcomer.txt", 300.0), 0);
-  EXPECT_TRUE(Logged("Objective 11/11 done"));
+  ASSERT_EQ(Play(p.script, p.maxSeconds), 0);
+  const std::string of = "/" + std::to_string(p.steps) + " done";
+  for (int n = 1; n <= p.steps; ++n) EXPECT_TRUE(Logged("Objective " + std::to_string(n) + of)) << "step " << n;
   EXPECT_TRUE(engine.log().Contains("Level Complete"));
-  EXPECT_EQ(Store()->GetInt("levelUnlock", -1), 7);
+  // The last mission has nothing further to unlock.
+  EXPECT_EQ(Store()->GetInt("levelUnlock", -1), std::min(p.mission + 1, 10));
 }
+
+INSTANTIATE_TEST_SUITE_P(Missions, NewcomerScriptTest, ::testing::ValuesIn(kPlays),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param.mission); });
 
 }  // namespace
 }  // namespace ws
