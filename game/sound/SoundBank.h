@@ -8,8 +8,10 @@ namespace ws {
 
 class Engine;
 
-// The game's clips, made once per process and never changed after, since
-// every gameplay scene would otherwise synthesise them again. Do not write to them.
+// The game's clips, one per process and never changed after, since every
+// gameplay scene would otherwise synthesise them again. Their samples are
+// made only when a device that is heard first plays them (never in headless
+// runs and tests); their lengths are known from the start. Do not write to them.
 namespace SoundBank {
 
 std::shared_ptr<AudioClip> Click();

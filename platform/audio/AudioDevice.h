@@ -17,6 +17,8 @@ class AudioDevice {
   virtual bool Open(AudioMixer& mixer, Log& log) = 0;
   virtual void Close() = 0;
   virtual std::string_view name() const = 0;
+  // Whether anyone hears it: only then are deferred clip samples worth making.
+  virtual bool audible() const { return true; }
   // Called once a frame with the frame's wall time.
   virtual void Pump(AudioMixer& /*mixer*/, double /*seconds*/) {}
 };
@@ -30,6 +32,7 @@ class NullAudioDevice : public AudioDevice {
   bool Open(AudioMixer&, Log&) override { return true; }
   void Close() override {}
   std::string_view name() const override { return "null"; }
+  bool audible() const override { return false; }
   void Pump(AudioMixer& mixer, double seconds) override;
 
  private:

@@ -32,7 +32,7 @@ void AudioMixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, float 
 }
 
 void AudioMixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
-  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return Stop(id);
+  if (!clip || clip->frameCount() == 0 || clip->sampleRate <= 0) return Stop(id);
   std::lock_guard lock(mutex_);
   voices_[id] = Voice{std::move(clip), 0.0, Clamped(settings)};
 }
@@ -114,18 +114,21 @@ void AudioMixer::Run(float* out, int count) {
       ++it;
       continue;
     }
-    const auto& s = v.clip->samples;
-    const double n = static_cast<double>(s.size());
+    // A clip whose samples are still being made plays silently, in time, and
+    // is heard from the moment they are ready.
+    const std::vector<float>* samples = v.clip->readySamples();
+    const double n = static_cast<double>(v.clip->frameCount());
     const double step = static_cast<double>(v.clip->sampleRate) / sampleRate_ * v.settings.pitch;
     const float gain = v.settings.volume * master_ * groups_[static_cast<int>(v.settings.group)];
     bool ended = false;
-    if (!out) {
+    if (!out || !samples) {
       v.position += step * count;
       if (v.settings.loop)
         v.position = std::fmod(v.position, n);
       else
         ended = v.position >= n;
     } else {
+      const auto& s = *samples;
       for (int i = 0; i < count; ++i) {
         if (v.position >= n) {
           if (!v.settings.loop) {

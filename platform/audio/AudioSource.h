@@ -1,20 +1,28 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/DeferredSamples.h"
 #include "platform/core/Component.h"
 
 namespace ws {
 
-// Mono samples in [-1, 1].
+// Mono samples in [-1, 1], either in `samples` or, for a clip that is costly
+// to make, in `deferred` (then `samples` stays empty): made only when a device
+// that is heard plays the clip.
 struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   std::vector<float> samples;
+  std::shared_ptr<DeferredSamples> deferred;
+  std::size_t frameCount() const { return deferred ? deferred->frames() : samples.size(); }
+  // What can be mixed now: null while deferred samples are not made yet.
+  const std::vector<float>* readySamples() const { return deferred ? deferred->IfReady() : &samples; }
   float length() const {
-    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+    return sampleRate > 0 ? static_cast<float>(frameCount()) / static_cast<float>(sampleRate) : 0.0f;
   }
 };
 

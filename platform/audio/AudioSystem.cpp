@@ -20,6 +20,28 @@ void AudioSystem::SetPaused(bool on) {
   mixer_.SetPaused(on);
 }
 
+void AudioSystem::SetMasterVolume(float v) {
+  const bool wasHeard = Heard();
+  mixer_.SetMasterVolume(v);
+  if (!wasHeard) PrepareSounding();
+}
+
+bool AudioSystem::Heard() const { return device_->audible() && mixer_.masterVolume() > 0.0f; }
+
+void AudioSystem::Prepare(const std::shared_ptr<const AudioClip>& clip, bool loop) {
+  if (!clip || !clip->deferred || clip->deferred->ready() || !Heard()) return;
+  const std::shared_ptr<DeferredSamples>& deferred = clip->deferred;
+  if (!loop)
+    deferred->Make();
+  else if (deferred->Claim())
+    makers_.emplace_back([deferred] { deferred->Make(); });
+}
+
+void AudioSystem::PrepareSounding() {
+  for (const Ref<AudioSource>& r : sounding_)
+    if (const AudioSource* s = r.get()) Prepare(s->clip, s->loop);
+}
+
 bool AudioSystem::OpenDevice() { return UseDevice(MakeSdlAudioDevice()); }
 
 bool AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
@@ -27,6 +49,7 @@ bool AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
   if (!device->Open(mixer_, engine_.log())) return false;
   device_->Close();
   device_ = std::move(device);
+  PrepareSounding();
   return true;
 }
 
@@ -45,11 +68,13 @@ VoiceSettings SettingsOf(const AudioSource& s) {
 void AudioSystem::PlayOneShot(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
   VoiceSettings once = settings;
   once.loop = false;
+  Prepare(clip, false);
   mixer_.Start(nextVoice_++, std::move(clip), once);
 }
 
 void AudioSystem::Start(AudioSource& source) {
   if (source.voice_ == 0) source.voice_ = nextVoice_++;
+  Prepare(source.clip, source.loop);
   mixer_.Start(source.voice_, source.clip, SettingsOf(source));
   if (std::find(sounding_.begin(), sounding_.end(), Ref<AudioSource>(source)) == sounding_.end())
     sounding_.emplace_back(&source);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -29,7 +30,7 @@ class AudioSystem : public EngineSubsystem {
   void PlayOneShot(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings);
 
   // The player's volumes, 0 to 1: everything, and the effects group under it.
-  void SetMasterVolume(float v) { mixer_.SetMasterVolume(v); }
+  void SetMasterVolume(float v);
   void SetEffectsVolume(float v) { mixer_.SetGroupVolume(AudioGroup::Effects, v); }
   float masterVolume() const { return mixer_.masterVolume(); }
   float effectsVolume() const { return mixer_.groupVolume(AudioGroup::Effects); }
@@ -48,11 +49,18 @@ class AudioSystem : public EngineSubsystem {
  private:
   friend class AudioSource;
   void Start(AudioSource& source);
+  bool Heard() const;
+  // Makes a deferred clip's samples when they will be heard: a short sound at
+  // once (its start must not be lost), a loop on a worker thread, since it can
+  // take longer than a frame and the loop is heard from the moment it is ready.
+  void Prepare(const std::shared_ptr<const AudioClip>& clip, bool loop);
+  void PrepareSounding();
 
   Engine& engine_;
   AudioMixer mixer_;
   std::unique_ptr<AudioDevice> device_;  // after the mixer: closed before it goes
   std::vector<Ref<AudioSource>> sounding_;
+  std::vector<std::jthread> makers_;  // joined when the system goes
   AudioMixer::VoiceId nextVoice_ = 1;
   bool paused_ = false;
 };

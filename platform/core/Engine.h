@@ -9,6 +9,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/CompletionQueue.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/EngineSubsystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Invoker.h"
@@ -86,7 +87,7 @@ class Engine {
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : ComponentsOfType<T>())
       if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentCast<T>(c)) return t;
     return nullptr;
   }
   template <class T>
@@ -94,7 +95,7 @@ class Engine {
     std::vector<T*> out;
     for (Component* c : ComponentsOfType<T>())
       if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     return out;
   }
   // Every live component that is a T (or derives from it), in creation order.
@@ -106,7 +107,7 @@ class Engine {
     if (entry.version != componentsVersion_) {
       entry.list.clear();
       for (Component* c : components_)
-        if (c && dynamic_cast<T*>(c)) entry.list.push_back(c);
+        if (c && ComponentCast<T>(c)) entry.list.push_back(c);
       entry.version = componentsVersion_;
     }
     return entry.list;

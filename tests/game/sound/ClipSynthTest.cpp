@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "game/sound/ClipSynth.h"
+#include "game/sound/SoundBank.h"
 
 namespace ws {
 namespace {
@@ -106,6 +107,35 @@ TEST(ClipSynthTest, ClickIsShortAndDiesAway) {
   EXPECT_LT(click->length(), 0.05f);
   EXPECT_GT(Peak(*click), 0.5f);
   EXPECT_LT(std::abs(click->samples.back()), 0.01f);
+}
+
+// The bank's clips are played (and timed) before their samples exist, so the
+// length each promises must be what ClipSynth makes. Nothing here makes them:
+// other tests check that headless play never does.
+TEST(ClipSynthTest, BankClipsPromiseTheLengthTheirSynthesisMakes) {
+  struct Case {
+    std::shared_ptr<AudioClip> bank;
+    std::shared_ptr<AudioClip> made;
+  };
+  const Case cases[] = {
+      {SoundBank::Click(), ClipSynth::Click()},
+      {SoundBank::EngineHum(EngineSound::LightVan), ClipSynth::EngineHum(EngineSound::LightVan)},
+      {SoundBank::EngineHum(EngineSound::HeavyMachine), ClipSynth::EngineHum(EngineSound::HeavyMachine)},
+      {SoundBank::EngineHum(EngineSound::Excavator), ClipSynth::EngineHum(EngineSound::Excavator)},
+      {SoundBank::Whine(), ClipSynth::HydraulicWhine()},
+      {SoundBank::Thud(), ClipSynth::Thud()},
+      {SoundBank::Clunk(), ClipSynth::Clunk()},
+      {SoundBank::Hammer(), ClipSynth::HammerHit()},
+      {SoundBank::Ambience(), ClipSynth::SiteAmbience()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.made->name);
+    ASSERT_TRUE(c.bank->deferred);
+    EXPECT_TRUE(c.bank->samples.empty());
+    EXPECT_EQ(c.bank->name, c.made->name);
+    EXPECT_EQ(c.bank->sampleRate, c.made->sampleRate);
+    EXPECT_EQ(c.bank->frameCount(), c.made->samples.size());
+  }
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ TEST_F(WorkSoundsTest, AmbienceLoopsUnderTheMasterVolumeOnly) {
   EXPECT_EQ(bed.source()->group, AudioGroup::Ambience);
   Seconds(3);
   EXPECT_TRUE(bed.source()->isPlaying());
+  EXPECT_FALSE(SoundBank::Ambience()->deferred->ready()) << "nobody hears a headless run: nothing synthesised";
 }
 
 TEST_F(WorkSoundsTest, EveryButtonClicksEvenWhenItsSceneGoesAndWhilePaused) {
