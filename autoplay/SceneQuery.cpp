@@ -31,10 +31,8 @@ std::string WhyNotClickable(const Engine& engine, std::string_view objectName) {
 
 std::vector<GameObject*> FindActiveWithTag(Engine& engine, std::string_view tag) {
   std::vector<GameObject*> out;
-  for (Scene* scene : {&engine.activeScene(), &engine.keptScene()})
-    for (const auto& object : scene->objects())
-      if (object && object->activeInHierarchy() && !object->destroyRequested() && object->CompareTag(tag))
-        out.push_back(object.get());
+  for (GameObject* object : engine.ObjectsWithTag(tag))
+    if (object->activeInHierarchy() && !object->destroyRequested()) out.push_back(object);
   return out;
 }
 

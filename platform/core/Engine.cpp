@@ -31,6 +31,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   Scene& scene = parent ? parent->gameObject().scene() : *activeScene_;
   scene.objects_.push_back(std::make_unique<GameObject>(*this, scene, std::move(name)));
   GameObject& obj = *scene.objects_.back();
+  ++objectsVersion_;
   if (parent) obj.transform().SetParent(parent, false);
   return obj;
 }
@@ -95,6 +96,7 @@ std::unique_ptr<GameObject> Engine::TakeFromScene(GameObject& object) {
   if (it == list.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
+  ++objectsVersion_;
   return owned;
 }
 
@@ -103,6 +105,7 @@ void Engine::MoveToScene(GameObject& object, Scene& scene) {
   if (!owned) return;
   owned->scene_ = &scene;
   scene.objects_.push_back(std::move(owned));
+  ++objectsVersion_;
   for (int i = 0; i < object.transform().childCount(); ++i)
     MoveToScene(object.transform().GetChild(i)->gameObject(), scene);
 }
@@ -120,6 +123,21 @@ std::vector<GameObject*> Engine::FindAll(std::string_view name, bool includeInac
     for (auto& o : s->objects_)
       if (o->name == name && (includeInactive || o->activeInHierarchy())) out.push_back(o.get());
   return out;
+}
+
+const std::vector<GameObject*>& Engine::ObjectsWithTag(std::string_view tag) const {
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) it = tagIndex_.emplace(std::string(tag), TagIndexEntry{}).first;
+  TagIndexEntry& entry = it->second;
+  if (entry.objects != objectsVersion_ || entry.tags != tagChanges_) {
+    entry.list.clear();
+    for (const Scene* s : {activeScene_.get(), keptScene_.get()})
+      for (auto& o : s->objects_)
+        if (o->CompareTag(tag)) entry.list.push_back(o.get());
+    entry.objects = objectsVersion_;
+    entry.tags = tagChanges_;
+  }
+  return entry.list;
 }
 
 GameObject& Engine::CloneTree(const GameObject& src, Transform* parent, CloneMap& map,
@@ -324,6 +342,7 @@ void Engine::UnloadScene(Scene& scene) {
 void Engine::BuildScene(const SceneEntry& entry) {
   UnloadScene(*activeScene_);
   activeScene_ = std::make_unique<Scene>(entry.name, entry.buildIndex);
+  ++objectsVersion_;
   ++deferDepth_;
   entry.build(*this, *activeScene_);
   --deferDepth_;

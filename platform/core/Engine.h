@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StringHash.h"
 #include "platform/core/Time.h"
 
 namespace ws {
@@ -113,6 +115,12 @@ class Engine {
     return entry.list;
   }
 
+  // Every object with the tag, active or not, in creation order (loaded scene,
+  // then kept objects); objects destroyed this frame are there until it ends.
+  // Kept per tag and rebuilt only after objects come or go or a tag changes,
+  // so the bots' lookups made every frame cost a short walk.
+  const std::vector<GameObject*>& ObjectsWithTag(std::string_view tag) const;
+
   // Scenes. Loading happens at the end of the current frame.
   void LoadScene(std::string_view name) { sceneManager_.LoadScene(name); }
   void LoadScene(int buildIndex) { sceneManager_.LoadScene(buildIndex); }
@@ -176,6 +184,14 @@ class Engine {
   };
   mutable std::unordered_map<std::type_index, TypeIndexEntry> typeIndex_;
   std::uint64_t componentsVersion_ = 0;  // changes whenever a component comes or goes
+  std::uint64_t objectsVersion_ = 0;     // changes whenever an object comes, goes or changes scene
+  std::uint64_t tagChanges_ = 0;         // counted by every object's Tag
+  struct TagIndexEntry {
+    std::uint64_t objects = ~std::uint64_t{0};
+    std::uint64_t tags = ~std::uint64_t{0};
+    std::vector<GameObject*> list;
+  };
+  mutable std::unordered_map<std::string, TagIndexEntry, StringHash, std::equal_to<>> tagIndex_;
   std::vector<Component*> deferredAwake_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;

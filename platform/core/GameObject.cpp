@@ -1,13 +1,21 @@
 #include "platform/core/GameObject.h"
 
+#include <ostream>
+
 #include "platform/core/Engine.h"
 
 namespace ws {
 
 GameObject::GameObject(Engine& engine, Scene& scene, std::string objectName)
-    : name(std::move(objectName)), engine_(&engine), scene_(&scene), transform_(*this) {}
+    : name(std::move(objectName)),
+      tag(engine.tagChanges_, "Untagged"),
+      engine_(&engine),
+      scene_(&scene),
+      transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+std::ostream& operator<<(std::ostream& out, const Tag& t) { return out << t.str(); }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;

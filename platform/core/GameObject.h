@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +18,33 @@ namespace ws {
 class Engine;
 class Scene;
 
+// An object's tag: a string that tells the engine when it changes, so the
+// engine's tag index (Engine::ObjectsWithTag) is rebuilt only then.
+class Tag {
+ public:
+  Tag(std::uint64_t& changes, std::string value) : value_(std::move(value)), changes_(&changes) {}
+  Tag(const Tag&) = delete;
+  Tag& operator=(const Tag& other) { return *this = other.value_; }
+  Tag& operator=(std::string value) {
+    if (value != value_) {
+      value_ = std::move(value);
+      ++*changes_;
+    }
+    return *this;
+  }
+  Tag& operator=(const char* value) { return *this = std::string(value); }
+  operator const std::string&() const { return value_; }
+  const std::string& str() const { return value_; }
+  const char* c_str() const { return value_.c_str(); }
+  bool empty() const { return value_.empty(); }
+  friend bool operator==(const Tag& a, std::string_view b) { return a.value_ == b; }
+  friend std::ostream& operator<<(std::ostream& out, const Tag& t);
+
+ private:
+  std::string value_;
+  std::uint64_t* changes_;
+};
+
 // A scene object: name, tag, active flag, transform and components.
 // Owned by its scene; destroyed only through the engine, at the end of a frame.
 class GameObject : public Object {
@@ -26,7 +55,7 @@ class GameObject : public Object {
   GameObject& operator=(const GameObject&) = delete;
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag;
   bool CompareTag(std::string_view t) const { return tag == t; }
 
   Transform& transform() { return transform_; }
