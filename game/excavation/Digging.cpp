@@ -45,8 +45,13 @@ bool Digging::InvokeByName(std::string_view name) {
 }
 
 void Digging::PlayDust() {
-  if (Transform* dust = links::ChildOrReport(*this, transform(), kDustChild, "bucket child 1 (dust)"))
-    dust->gameObject().SetActive(true);
+  if (Transform* dust = links::ChildOrReport(*this, transform(), kDustChild, "bucket child 1 (dust)")) {
+    GameObject& effect = dust->gameObject();
+    // Still on from a run less than 5 s ago (a quick dump after the dig): it
+    // starts over, as a fresh activation, so this run raises its own dust.
+    if (effect.activeSelf()) effect.SetActive(false);
+    effect.SetActive(true);
+  }
   // Every run schedules its own stop, so the first stop puts out a later run too.
   Invoke("StopDust", kDustSeconds);
 }

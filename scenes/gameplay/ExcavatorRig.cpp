@@ -7,8 +7,10 @@
 #include "game/sound/VehicleSound.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/BurstOnEnable.h"
 #include "platform/render/FollowCamera.h"
-#include "scenes/gameplay/RigParts.h"
+#include "platform/render/ParticleBurst.h"
 
 namespace ws {
 
@@ -81,24 +83,66 @@ void BuildStick(Transform& arm, float length) {
   scene::Rod(arm, "BucketCylinder", Vec3(0.0f, 0.38f, -0.5f * length), 0.16f, 0.6f * length, 2, p.chrome);
 }
 
-// The bucket's parts, in the shell's frame: teeth along +z, the opening towards +y.
+// The bucket's parts, in the shell's frame: teeth along +z, the opening towards
+// +y, the pin at the origin above and behind the back wall (on two lugs), so the
+// stick ending at the pin stays outside the bucket in every pose.
 void BuildBucketShell(Transform& shape) {
   const scene::Palette& p = scene::kPalette;
-  scene::Block(shape, "Back", Vec3(0.0f, -0.35f, 0.55f), Vec3(1.1f, 0.08f, 1.0f), p.machineYellow);
-  scene::Block(shape, "Top", Vec3(0.0f, -0.1f, 0.06f), Vec3(1.1f, 0.55f, 0.08f), p.machineYellow);
-  for (float side : {-1.0f, 1.0f})
-    scene::Block(shape, "Side", Vec3(side * 0.55f, -0.12f, 0.5f), Vec3(0.06f, 0.5f, 0.95f), p.machineYellow);
-  scene::Block(shape, "Edge", Vec3(0.0f, -0.33f, 1.08f), Vec3(1.12f, 0.06f, 0.12f), p.steel);
+  scene::Block(shape, "Floor", Vec3(0.0f, -0.5f, 0.67f), Vec3(1.1f, 0.08f, 0.9f), p.machineYellow);
+  scene::Block(shape, "BackWall", Vec3(0.0f, -0.25f, 0.26f), Vec3(1.1f, 0.5f, 0.08f), p.machineYellow);
+  for (float side : {-1.0f, 1.0f}) {
+    scene::Block(shape, "Side", Vec3(side * 0.55f, -0.28f, 0.67f), Vec3(0.06f, 0.48f, 0.9f), p.machineYellow);
+    scene::Block(shape, "Lug", Vec3(side * 0.22f, -0.07f, 0.14f), Vec3(0.06f, 0.22f, 0.32f), p.machineDark);
+  }
+  scene::Block(shape, "Edge", Vec3(0.0f, -0.48f, 1.15f), Vec3(1.12f, 0.06f, 0.12f), p.steel);
   for (float x : {-0.39f, -0.13f, 0.13f, 0.39f})
-    scene::Block(shape, "Tooth", Vec3(x, -0.33f, 1.2f), Vec3(0.1f, 0.05f, 0.18f), p.steel);
-  scene::Rod(shape, "BucketPin", Vec3(0.0f), 0.26f, 1.2f, 0, p.machineDark);
+    scene::Block(shape, "Tooth", Vec3(x, -0.48f, 1.27f), Vec3(0.1f, 0.05f, 0.18f), p.steel);
+  scene::Rod(shape, "BucketPin", Vec3(0.0f), 0.26f, 0.6f, 0, p.machineDark);
+}
+
+// The load, in the same frame: mud filling the bucket to its sides with a low
+// heap on top, all inside the side plates and clear of the pin and the stick.
+void BuildLoad(Transform& load) {
+  const scene::Palette& p = scene::kPalette;
+  scene::Block(load, "Mud", Vec3(0.0f, -0.3f, 0.68f), Vec3(1.0f, 0.36f, 0.8f), p.mud);
+  scene::Part(load, "MudTop", PrimitiveMesh::Sphere, Vec3(0.0f, -0.1f, 0.7f), Vec3(0.96f, 0.34f, 0.8f), p.mud);
+  scene::Part(load, "Clod", PrimitiveMesh::Sphere, Vec3(0.22f, -0.02f, 0.58f), Vec3(0.3f, 0.2f, 0.28f), p.darkSoil);
+  scene::Part(load, "Clod", PrimitiveMesh::Sphere, Vec3(-0.2f, -0.04f, 0.86f), Vec3(0.26f, 0.18f, 0.24f), p.darkSoil);
+}
+
+// The bucket's dust: a puff on the ground under the bucket where it bites and
+// where its load lands. The puff is drawn by a burst of its own at the root
+// level, so it stays where it rose while the bucket swings on, and the task's
+// switching the dust object off again does not cut it short.
+void AddGroundDust(GameObject& dust, const ExcavatorDustValues& d) {
+  Engine& engine = dust.engine();
+  GameObject& puffs = scene::Node(engine, "BucketDustPuffs", nullptr);
+  auto& burst = puffs.AddComponent<ParticleBurst>();
+  burst.count = d.count;
+  burst.lifetime = d.lifetime;
+  burst.color = scene::kPalette.dust;
+  burst.startSize = d.startSize;
+  burst.endSize = d.endSize;
+  burst.spawnRadius = d.spawnRadius;
+  burst.outSpeed = d.outSpeed;
+  burst.upSpeed = d.upSpeed;
+  burst.drag = d.drag;
+  burst.Warm();
+  auto& raise = dust.AddComponent<BurstOnEnable>();
+  raise.burst = burst;
+  raise.origin = [&engine, d](const Vec3& bucket) {
+    // Cast from above the bucket: it may already be in the ground it bites.
+    const Vec3 from = bucket + Vec3(0.0f, d.castAbove, 0.0f);
+    if (auto hit = PhysicsWorld::Of(engine).Raycast(from, Vec3(0.0f, -1.0f, 0.0f), d.castAbove + d.reachBelow))
+      return hit->point + Vec3(0.0f, d.lift, 0.0f);
+    return bucket;
+  };
 }
 
 }  // namespace
 
 ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groundTop) {
   const ExcavatorRigValues& v = kExcavatorRig;
-  const scene::Palette& p = scene::kPalette;
   ExcavatorRig rig;
   rig.shell =
       BuildVehicleShell(engine, TrackedBlueprint("Excavator", "Excavator", 3, pose, v.rootHeight, kDrive), groundTop);
@@ -115,26 +159,16 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   GameObject& arm =
       scene::Node(engine, "Arm", &lBow.transform(), Vec3(0.0f, 0.0f, -v.boomLength), Vec3(v.armStart, 0.0f, 0.0f));
   BuildStick(arm.transform(), v.armLength);
-  GameObject& hand =
-      scene::Node(engine, "Bucket", &arm.transform(), Vec3(0.0f, 0.0f, -v.armLength), Vec3(v.handStart, 0.0f, 0.0f));
+  GameObject& mount =
+      scene::Node(engine, "BucketMount", &arm.transform(), Vec3(0.0f, 0.0f, -v.armLength), v.bucketMountEuler);
+  GameObject& hand = scene::Node(engine, "Bucket", &mount.transform(), Vec3(0.0f), Vec3(v.handStart, 0.0f, 0.0f));
 
   // Digging reads the bucket's first two children: the load, then the dust.
   GameObject& load = scene::Node(engine, "Load", &hand.transform(), Vec3(0.0f), v.bucketShapeEuler);
-  scene::Block(load.transform(), "Mud", Vec3(0.0f, -0.12f, 0.5f), Vec3(1.0f, 0.42f, 0.85f), p.mud);
-  scene::Part(load.transform(), "MudTop", PrimitiveMesh::Sphere, Vec3(0.0f, 0.08f, 0.5f), Vec3(0.95f, 0.4f, 0.8f),
-              p.mud);
+  BuildLoad(load.transform());
   load.SetActive(false);
   GameObject& dust = scene::Node(engine, "Dust", &hand.transform());
-  const Vec3 puffs[] = {{0.0f, 0.6f, 0.4f}, {0.7f, 0.2f, 0.8f}, {-0.7f, 0.3f, 0.6f}, {0.2f, -0.2f, 1.3f}};
-  float size = 0.9f;
-  for (const Vec3& at : puffs) {
-    GameObject& puff = scene::Part(dust.transform(), "Puff", PrimitiveMesh::Sphere, at, Vec3(size), p.dust);
-    puff.GetComponent<MeshRenderer>()->castShadows = false;
-    auto& pulse = puff.AddComponent<Pulse>();
-    pulse.scaleAmplitude = Vec3(0.25f);
-    pulse.period = 0.7f + 0.15f * size;
-    size += 0.2f;
-  }
+  AddGroundDust(dust, v.dust);
   dust.SetActive(false);
   GameObject& shell = scene::Node(engine, "BucketShape", &hand.transform(), Vec3(0.0f), v.bucketShapeEuler);
   BuildBucketShell(shell.transform());

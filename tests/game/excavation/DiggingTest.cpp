@@ -338,5 +338,27 @@ TEST_F(DiggingTest, DustGoesOutFiveSecondsAfterTheFirstRun) {
   EXPECT_FALSE(digging->InvokeByName("Unknown"));
 }
 
+// Counts how often the dust object is switched on, as an effect on it sees it.
+class Activations : public Component {
+ public:
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
+TEST_F(DiggingTest, DustStillOnFromAnEarlierRunStartsOverForTheNextRun) {
+  auto& effect = dust->AddComponent<Activations>();
+  Frames(1);
+  ASSERT_TRUE(digging->InvokeByName("PlayDust"));
+  EXPECT_EQ(effect.enables, 1);
+  Seconds(3);
+  ASSERT_TRUE(digging->InvokeByName("PlayDust"));
+  EXPECT_TRUE(dust->activeSelf());
+  EXPECT_EQ(effect.enables, 2) << "a dump soon after the dig raises its own dust";
+  Seconds(1.9);
+  EXPECT_TRUE(dust->activeSelf());
+  Seconds(0.2);
+  EXPECT_FALSE(dust->activeSelf()) << "still out 5 s after the first run";
+}
+
 }  // namespace
 }  // namespace ws::test
