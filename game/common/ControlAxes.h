@@ -23,4 +23,9 @@ inline constexpr const char* kForeArm = "ExcvatorForeArm";
 inline constexpr const char* kHand = "ExcvatorHand";
 }  // namespace ArmAxis
 
+// Keys the game reacts to by name (a pad button may press them too).
+namespace ControlKey {
+inline constexpr const char* kCameraView = "C";  // cycles the camera view
+}  // namespace ControlKey
+
 }  // namespace ws

@@ -18,7 +18,8 @@ std::vector<ControlGroup> GameGroups() {
         {"Reverse / brake", DriveAxis::kThrottle, -1, {}},
         {"Steer left", DriveAxis::kSteering, -1, {}},
         {"Steer right", DriveAxis::kSteering, 1, {}},
-        {"Handbrake", DriveAxis::kHandbrake, 1, {}}}},
+        {"Handbrake", DriveAxis::kHandbrake, 1, {}},
+        {"Camera view", {}, 1, ControlKey::kCameraView}}},
       {"Excavator arm",
        {{"Swing left", kBody, -1, {}},
         {"Swing right", kBody, 1, {}},
@@ -62,6 +63,8 @@ Bindings GameDefaultBindings() {
     key("LeftArrow", axis, -1);
   }
   key("Space", DriveAxis::kHandbrake, 1);
+  // The camera key, pressed by the pad's Y as well.
+  b.Add(Binding::ButtonPress("Y", ControlKey::kCameraView));
   // The arm pairs sit in columns above and below each other: upper key is +1.
   key("E", kBody, 1);
   key("Q", kBody, -1);

@@ -1,5 +1,6 @@
 #include "platform/render/FollowCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/CloneMap.h"
@@ -35,11 +36,27 @@ Quat FollowCamera::LookRotation(Vec3 forward) {
 
 void FollowCamera::RemapReferences(const CloneMap& map) { map.Remap(target); }
 
+void FollowCamera::SetView(std::optional<View> view) {
+  viewWanted_ = view.has_value();
+  // The last view stays the blend's far end while going back to following.
+  if (view) view_ = *view;
+}
+
+void FollowCamera::Wanted(const Transform& t, Vec3& position, Vec3& look) const {
+  position = DesiredPosition(t, offset);
+  look = t.position() + YawFrame(t) * lookOffset;
+  if (viewWeight_ <= 0.0f) return;
+  const float w = viewWeight_ * viewWeight_ * (3.0f - 2.0f * viewWeight_);  // eases in and out
+  position = glm::mix(position, view_.position, w);
+  look = glm::mix(look, view_.lookAt, w);
+}
+
 void FollowCamera::Snap() {
   Transform* t = target.get();
   if (!t) return;
-  const Vec3 pos = DesiredPosition(*t, offset);
-  const Vec3 look = t->position() + YawFrame(*t) * lookOffset;
+  viewWeight_ = viewWanted_ ? 1.0f : 0.0f;
+  Vec3 pos, look;
+  Wanted(*t, pos, look);
   transform().SetPositionAndRotation(pos, LookRotation(look - pos));
   snapPending_ = false;
 }
@@ -55,9 +72,11 @@ void FollowCamera::Update() {
 void FollowCamera::Follow(float dt) {
   Transform* t = target.get();
   if (!t || dt <= 0.0f) return;
-  const Vec3 want = DesiredPosition(*t, offset);
+  const float step = viewBlendSeconds > 0.0f ? dt / viewBlendSeconds : 1.0f;
+  viewWeight_ = viewWanted_ ? std::min(1.0f, viewWeight_ + step) : std::max(0.0f, viewWeight_ - step);
+  Vec3 want, look;
+  Wanted(*t, want, look);
   const Vec3 pos = glm::mix(transform().position(), want, Blend(positionSharpness, dt));
-  const Vec3 look = t->position() + YawFrame(*t) * lookOffset;
   const Quat turn = glm::slerp(transform().rotation(), LookRotation(look - pos), Blend(rotationSharpness, dt));
   transform().SetPositionAndRotation(pos, glm::normalize(turn));
 }

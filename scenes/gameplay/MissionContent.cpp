@@ -6,17 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "game/common/CameraDirector.h"
+#include "game/common/ControlAxes.h"
 #include "game/excavation/BuldozerHandMechanim.h"
 #include "game/excavation/BuldozerWorker.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionUI.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
 #include "scenes/gameplay/ConstructionMap.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/MapLayout.h"
 #include "scenes/gameplay/MissionWiring.h"
+#include "scenes/ui/KeyShortcut.h"
 #include "scenes/ui/UiKit.h"
 
 namespace ws {
@@ -27,6 +33,8 @@ struct ContentValues {
   // The work button, bottom right over the driving controls' side.
   ui::Rect workButton = ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-170.0f, 300.0f), Vec2(220.0f, 110.0f));
   const char* workLabel = "Work";
+  // The camera button, top left under the mission label, clear of the objective line.
+  ui::Rect viewButton = ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(105.0f, -176.0f), Vec2(200.0f, 56.0f));
   // Seen only when no mission camera is on (a stored number that is not a mission).
   Vec3 overviewAt{125.0f, 45.0f, 95.0f};
   Vec3 overviewLookAt{135.0f, -2.5f, 140.0f};
@@ -72,6 +80,52 @@ void LinkStartUp(LevelStartingMechanism& startUp, const MissionRigs& r, const Ga
   startUp.VehicleCtrl = frame.VehicleCtrl;
   startUp.ExcCtrl = frame.ExcCtrl;
   startUp.PickerCtrl = frame.PickerCtrl;
+}
+
+Ref<FollowCamera> FollowOf(const Ref<GameObject>& camera) {
+  return camera ? Ref<FollowCamera>(camera->GetComponent<FollowCamera>()) : Ref<FollowCamera>();
+}
+
+// The machines' cameras the director may turn: the arm machines frame their
+// tool, the others only take the high view. The worker's camera is not among
+// them: his walking is read in its frame.
+std::vector<CameraRig> CameraRigs(const MissionRigs& r) {
+  const ExcavatorRig& e = r.excavator;
+  const MagnetCraneRig& c = r.crane;
+  const MagnetPickerRig& p = r.picker;
+  const BulldozerRig& b = r.buldozer;
+  std::vector<CameraRig> out = {
+      {FollowOf(e.shell.camera), e.body, e.hand, {e.body, e.lBow, e.arm, e.hand}},
+      {FollowOf(c.shell.camera), c.body, c.magnet, {c.body, c.lBow, c.arm}},
+      {FollowOf(p.shell.camera), p.piston, p.magnet, {p.piston}},
+      {FollowOf(b.shell.camera), b.piston, b.hand, {b.piston, b.pistonChild, b.hand}},
+  };
+  for (const VehicleShell* shell : {&r.van.shell, &r.loader.shell, &r.mixer.shell, &r.roller.shell})
+    out.push_back({FollowOf(shell->camera), {}, {}, {}});
+  return out;
+}
+
+// The director with its button on the in-play HUD and its key.
+void BuildCameraDirector(Engine& engine, const MissionRigs& rigs, const GamePlayFrame& frame) {
+  const ContentValues& c = kContent;
+  GameObject& object = engine.CreateObject("CameraDirector");
+  auto& director = object.AddComponent<CameraDirector>();
+  director.rigs = CameraRigs(rigs);
+  director.objective = frame.objective;
+  if (!frame.pnGamePlay) return;
+  Ref<CameraDirector> ref(director);
+  Button& button = ui::MakeButton(
+      frame.pnGamePlay->transform(), "CameraButton", "View: Auto", c.viewButton,
+      [ref] {
+        if (ref) ref->Cycle();
+      },
+      ui::kTheme.secondaryButton);
+  director.label = button.gameObject().GetComponentInChildren<Text>(true);
+  auto& key = object.AddComponent<KeyShortcut>();
+  key.key = std::string(ControlKey::kCameraView);
+  key.buttons = {Ref<Button>(button)};
+  if (const GameManager* gm = frame.gameManager.get()) key.blockers = {gm->pnPause};
+  if (const MissionUI* ui = frame.missionUI.get()) key.blockers.push_back(ui->panelMission);
 }
 
 }  // namespace
@@ -126,6 +180,7 @@ void BuildMissionContent(Engine& engine, GamePlayFrame& frame) {
   }
 
   LinkStartUp(*frame.startUp, rigs, frame);
+  BuildCameraDirector(engine, rigs, frame);
 }
 
 }  // namespace ws

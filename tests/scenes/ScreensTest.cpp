@@ -39,7 +39,7 @@ TEST_F(GameScenesTest, EveryScreenOffersItsLabelledButtons) {
       {"MainMenu", {"PlayButton", "MoreFunButton", "RateNowButton", "SettingsButton", "QuitButton"}},
       {"LevelSelection", {"RepairModeButton", "NewPipelineModeButton", "BackButton"}},
       {"LoadingScene", {}},
-      {"GamePlay", {"PauseButton", "BriefingButton", "CloseBriefingButton"}},
+      {"GamePlay", {"PauseButton", "BriefingButton", "CameraButton", "CloseBriefingButton"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);

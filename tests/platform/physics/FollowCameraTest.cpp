@@ -84,5 +84,42 @@ TEST_F(FollowCameraTest, StandsStillWhilePausedOrWithoutATarget) {
   ExpectNear(cam().position(), at, 1e-6f);
 }
 
+TEST_F(FollowCameraTest, BlendsOverToASetViewAndBackAtTheSamePace) {
+  follow().positionSharpness = 0.0f;  // no follow lag: the blend alone shows
+  follow().rotationSharpness = 0.0f;
+  follow().viewBlendSeconds = 1.0f;
+  follow().gameObject().SetActive(true);
+  Frames(1);
+  const Vec3 behind(0, 3, -6);
+  const FollowCamera::View side{Vec3(8, 4, 2), Vec3(0, 1, 2)};
+  follow().SetView(side);
+  EXPECT_TRUE(follow().hasView());
+  Seconds(0.5);
+  // Half way in time, half way in place (the blend eases in and out about its middle).
+  EXPECT_NEAR(follow().viewWeight(), 0.5f, 0.03f);
+  ExpectNear(cam().position(), glm::mix(behind, side.position, 0.5f), 0.2f);
+  Seconds(0.6);
+  EXPECT_FLOAT_EQ(follow().viewWeight(), 1.0f);
+  ExpectNear(cam().position(), side.position, 1e-4f);
+  ExpectNear(cam().forward(), glm::normalize(side.lookAt - side.position), 1e-4f);
+
+  follow().SetView(std::nullopt);
+  EXPECT_FALSE(follow().hasView());
+  Seconds(0.9);
+  EXPECT_GT(follow().viewWeight(), 0.0f) << "not back yet";
+  Seconds(0.2);
+  EXPECT_FLOAT_EQ(follow().viewWeight(), 0.0f);
+  ExpectNear(cam().position(), behind, 1e-4f);
+}
+
+TEST_F(FollowCameraTest, EnabledWithAViewSetJumpsStraightToIt) {
+  const FollowCamera::View top{Vec3(0, 20, -5), Vec3(0, 0, 2)};
+  follow().SetView(top);
+  follow().gameObject().SetActive(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(follow().viewWeight(), 1.0f);
+  ExpectNear(cam().position(), top.position, 1e-4f);
+}
+
 }  // namespace
 }  // namespace ws::test

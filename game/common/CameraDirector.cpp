@@ -1,0 +1,197 @@
+#include "game/common/CameraDirector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/flow/MissionObjective.h"
+#include "game/flow/ProgressStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Graphics.h"
+
+namespace ws {
+
+namespace {
+
+constexpr int kModeCount = 4;
+
+Vec3 Flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+
+Vec3 FlatDirection(Vec3 v, Vec3 fallback) {
+  const Vec3 f = Flat(v);
+  if (glm::length(f) > 0.5f) return glm::normalize(f);
+  const Vec3 g = Flat(fallback);
+  return glm::length(g) > 1e-4f ? glm::normalize(g) : Vec3(0.0f, 0.0f, 1.0f);
+}
+
+// A joint that turned or slid by more than this since the last frame counts as moving.
+constexpr float kMovedTurn = 2e-4f;  // quaternion components: about 0.02 degrees
+constexpr float kMovedMetres = 1e-4f;
+
+bool Turned(Quat a, Quat b) {
+  return std::min(glm::length(glm::vec4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w)),
+                  glm::length(glm::vec4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w))) > kMovedTurn;
+}
+
+}  // namespace
+
+FollowCamera::View WorkViewOf(Vec3 base, Vec3 tool, std::optional<Vec3> target, Vec3 forward, float side,
+                              const WorkViewValues& v) {
+  const Vec3 reach = FlatDirection(tool - base, forward);
+  const Vec3 up(0.0f, 1.0f, 0.0f);
+  const Vec3 right = glm::cross(up, reach);
+  const float yaw = glm::radians(v.behindDegrees), pitch = glm::radians(v.pitchDegrees);
+  const Vec3 across = glm::normalize(right * (side >= 0.0f ? 1.0f : -1.0f) * std::cos(yaw) - reach * std::sin(yaw));
+  const Vec3 out = glm::normalize(across * std::cos(pitch) + up * std::sin(pitch));  // centre to camera
+
+  Vec3 lo = glm::min(base, tool), hi = glm::max(base, tool);
+  if (target) {
+    lo = glm::min(lo, *target);
+    hi = glm::max(hi, *target);
+  }
+  const Vec3 centre = (lo + hi) * 0.5f;
+  // Every framed point must fit the frame at the distance it lies from the camera.
+  const Vec3 viewRight = glm::normalize(glm::cross(up, -out));
+  const Vec3 viewUp = glm::cross(-out, viewRight);
+  const float tanV = std::tan(glm::radians(v.fieldOfView) * 0.5f);
+  const float tanH = tanV * v.aspect;
+  float distance = v.minDistance;
+  const Vec3 points[] = {base, tool, target.value_or(tool)};
+  for (const Vec3& p : points) {
+    const Vec3 d = p - centre;
+    const float toward = std::max(0.0f, glm::dot(d, out));
+    const float need = std::max(std::abs(glm::dot(d, viewRight)) / tanH, std::abs(glm::dot(d, viewUp)) / tanV);
+    distance = std::max(distance, need * v.margin + toward);
+  }
+  return {centre + out * distance, centre};
+}
+
+const char* CameraDirector::ModeName(CameraMode mode) {
+  switch (mode) {
+    case CameraMode::Auto:
+      return "Auto";
+    case CameraMode::Follow:
+      return "Follow";
+    case CameraMode::Work:
+      return "Work";
+    case CameraMode::Top:
+      return "Top";
+  }
+  return "Auto";
+}
+
+void CameraDirector::Start() {
+  const int stored = ProgressStore::Of(engine()).store().GetInt(kStoreKey, 0);
+  // A value from elsewhere (or a later version) falls back to the default.
+  mode_ = stored >= 0 && stored < kModeCount ? static_cast<CameraMode>(stored) : CameraMode::Auto;
+  ShowLabel();
+}
+
+void CameraDirector::Cycle() { SetMode(static_cast<CameraMode>((static_cast<int>(mode_) + 1) % kModeCount)); }
+
+void CameraDirector::SetMode(CameraMode mode) {
+  mode_ = mode;
+  KeyValueStore& store = ProgressStore::Of(engine()).store();
+  store.SetInt(kStoreKey, static_cast<int>(mode));
+  store.Flush();
+  Log(std::string("Camera view: ") + ModeName(mode));
+  ShowLabel();
+}
+
+void CameraDirector::ShowLabel() {
+  if (Text* t = label.get()) t->text = std::string("View: ") + ModeName(mode_);
+}
+
+bool CameraDirector::ArmMoved(const CameraRig& rig) {
+  bool moved = false;
+  const size_t n = rig.joints.size();
+  const bool fresh = lastRotations_.size() != n;
+  lastRotations_.resize(n);
+  lastPositions_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Transform* j = rig.joints[i].get();
+    if (!j) continue;
+    const Quat r = j->localRotation();
+    const Vec3 p = j->localPosition();
+    if (!fresh && (Turned(r, lastRotations_[i]) || glm::length(p - lastPositions_[i]) > kMovedMetres)) moved = true;
+    lastRotations_[i] = r;
+    lastPositions_[i] = p;
+  }
+  return moved;
+}
+
+std::optional<Vec3> CameraDirector::TargetNear(Vec3 tool) const {
+  std::optional<Vec3> best;
+  float bestDistance = targetRange;
+  for (const GameObject* t : targets_) {
+    const Vec3 at = t->transform().position();
+    const float d = glm::length(Flat(at - tool));
+    if (d <= bestDistance) {
+      bestDistance = d;
+      best = at;
+    }
+  }
+  return best;
+}
+
+void CameraDirector::Update() {
+  const Camera* current = Camera::Current(engine());
+  int shown = -1;
+  for (size_t i = 0; i < rigs.size(); ++i) {
+    FollowCamera* cam = rigs[i].camera.get();
+    if (!cam) continue;
+    if (current && &cam->gameObject() == &current->gameObject())
+      shown = static_cast<int>(i);
+    else if (cam->hasView())
+      cam->SetView(std::nullopt);  // put away: it comes back following
+  }
+  if (shown != shown_) {
+    // Another camera: its arm starts still, and no hold carries over.
+    shown_ = shown;
+    lastRotations_.clear();
+    lastPositions_.clear();
+    holdLeft_ = 0.0f;
+    workOn_ = false;
+  }
+  if (shown < 0) return;
+  const CameraRig& rig = rigs[static_cast<size_t>(shown)];
+  FollowCamera& cam = *rig.camera;
+  Transform* target = cam.target.get();
+  const Transform* tool = rig.tool.get();
+  const Transform* base = rig.base.get();
+  const bool hasArm = tool && base;
+
+  if (hasArm && ArmMoved(rig))
+    holdLeft_ = holdSeconds;
+  else
+    holdLeft_ = std::max(0.0f, holdLeft_ - time().deltaTime);
+
+  const bool showWork = hasArm && (mode_ == CameraMode::Work || (mode_ == CameraMode::Auto && holdLeft_ > 0.0f));
+  if (showWork) {
+    targets_.clear();
+    if (objective) objective->CurrentTargets(targets_);
+    const Vec3 forward = target ? target->forward() : Vec3(0.0f, 0.0f, 1.0f);
+    const std::optional<Vec3> goal = TargetNear(tool->position());
+    if (!workOn_) {
+      // The side nearer the camera now, so the blend swings the least; the arm's right on a tie.
+      const Vec3 now = cam.transform().position();
+      const auto from = [&](float s) {
+        return glm::length(WorkViewOf(base->position(), tool->position(), goal, forward, s, work).position - now);
+      };
+      side_ = from(-1.0f) + 0.5f < from(1.0f) ? -1.0f : 1.0f;
+    }
+    cam.SetView(WorkViewOf(base->position(), tool->position(), goal, forward, side_, work));
+  } else if (mode_ == CameraMode::Top && target) {
+    const Vec3 f = FlatDirection(target->forward(), Vec3(0.0f, 0.0f, 1.0f));
+    const Vec3 r = glm::cross(Vec3(0.0f, 1.0f, 0.0f), f);
+    const Vec3 at = target->position();
+    const auto frame = [&](Vec3 o) { return at + r * o.x + Vec3(0.0f, o.y, 0.0f) + f * o.z; };
+    cam.SetView(FollowCamera::View{frame(topOffset), frame(topLookOffset)});
+  } else if (cam.hasView()) {
+    cam.SetView(std::nullopt);
+  }
+  workOn_ = showWork;
+}
+
+}  // namespace ws

@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/render/FollowCamera.h"
+
+namespace ws {
+
+class MissionObjective;
+class Text;
+
+// How the player wants the machines' cameras: Auto follows and shows the work
+// view while an arm moves; the others stay as chosen.
+enum class CameraMode { Auto = 0, Follow = 1, Work = 2, Top = 3 };
+
+// A machine's own camera and, for a machine with an arm, what the work view frames.
+struct CameraRig {
+  Ref<FollowCamera> camera;
+  Ref<Transform> base;                 // the arm's foot (the swing deck or the body)
+  Ref<Transform> tool;                 // the bucket, magnet or basket; null: no arm
+  std::vector<Ref<Transform>> joints;  // the arm's moving joints, watched for motion
+};
+
+// Where the work view looks from: beside the arm, a little behind it, far
+// enough back to frame the arm's foot, the tool and the tool's target.
+struct WorkViewValues {
+  float pitchDegrees = 26.0f;   // looking down
+  float behindDegrees = 10.0f;  // turned from square-on towards the machine's rear
+  float margin = 1.4f;          // room round the framed points
+  float minDistance = 11.0f;
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float aspect = 16.0f / 9.0f;
+};
+// `side` +1 looks from the arm's right, -1 from its left. `forward` is the
+// machine's, for an arm folded over its foot.
+FollowCamera::View WorkViewOf(Vec3 base, Vec3 tool, std::optional<Vec3> target, Vec3 forward, float side,
+                              const WorkViewValues& values);
+
+// Picks the view of the machine camera on show: the follow pose, the work
+// view (a side view of the arm, the tool and its target) or a high view over
+// the machine. In Auto the work view comes in while an arm joint moves and
+// goes `holdSeconds` (game time) after the arm stops. Only the machines'
+// follow cameras are turned: the closing and mission cameras, and the
+// worker's, are left to whoever switches them, so they always win. The chosen
+// mode is stored, so it sticks across missions and runs until changed.
+class CameraDirector : public Component {
+ public:
+  static constexpr const char* kStoreKey = "cameraView";
+
+  std::vector<CameraRig> rigs;
+  Ref<MissionObjective> objective;  // the current step's targets, for the work view
+  Ref<Text> label;                  // the camera button's label: "View: Auto"
+  float holdSeconds = 2.0f;
+  float targetRange = 30.0f;  // metres from the tool: nearer targets are framed with it
+  WorkViewValues work;
+  Vec3 topOffset{0.0f, 24.0f, -9.0f};  // machine's yaw frame
+  Vec3 topLookOffset{0.0f, 0.0f, 3.0f};
+
+  // Auto, Follow, Work, Top, and round again; stored at once.
+  void Cycle();
+  void SetMode(CameraMode mode);
+  CameraMode mode() const { return mode_; }
+  // True while the camera on show is turned (or turning) to the work view.
+  bool workViewOn() const { return workOn_; }
+  static const char* ModeName(CameraMode mode);
+
+  void Start() override;
+  void Update() override;
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+ private:
+  bool ArmMoved(const CameraRig& rig);
+  std::optional<Vec3> TargetNear(Vec3 tool) const;
+  void ShowLabel();
+
+  CameraMode mode_ = CameraMode::Auto;
+  int shown_ = -1;  // index into rigs of the camera on show
+  std::vector<Quat> lastRotations_;
+  std::vector<Vec3> lastPositions_;
+  float holdLeft_ = 0.0f;
+  float side_ = 1.0f;
+  bool workOn_ = false;
+  std::vector<GameObject*> targets_;
+};
+
+}  // namespace ws
