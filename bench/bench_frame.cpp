@@ -8,6 +8,12 @@
 // Mesa's software renderer gets.
 //
 //   bench_frame [--frames N] [--warmup N] [--config NAME]... [--screenshots DIR]
+//
+// Instruction counts of the timed frames alone (all threads, llvmpipe's too):
+//   valgrind --tool=callgrind --smc-check=all-non-file
+//     --zero-before='ws::(anonymous namespace)::CallgrindMeasureBegin()'
+//     --dump-before='ws::(anonymous namespace)::CallgrindMeasureEnd()' bench_frame --config NAME
+//   (one command line); the dump ending in .1 holds the timed frames.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -119,6 +125,13 @@ void ResetSingletons() {
   Preferences::ResetInstance();
 }
 
+// Marks around the timed frames, for instruction counts that do not depend on
+// the machine's load (see the command at the top). Distinct bodies, so the
+// linker never folds them into one.
+volatile int gMeasuring = 0;
+[[gnu::noinline]] void CallgrindMeasureBegin() { gMeasuring = 1; }
+[[gnu::noinline]] void CallgrindMeasureEnd() { gMeasuring = 2; }
+
 Result Run(const Config& config, int warmup, int frames, const std::filesystem::path& shotDir) {
   Result r;
   auto store = KeyValueStore::OpenInMemory();
@@ -154,6 +167,7 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
     long long allocations = 0;
+    CallgrindMeasureBegin();
     r.scaleMin = 1e9f;
     r.scaleMax = 0.0f;
     for (int i = 0; i < frames; ++i) {
@@ -171,6 +185,7 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
       r.scaleMax = std::max(r.scaleMax, s.renderScale);
       r.scaleLast = s.renderScale;
     }
+    CallgrindMeasureEnd();
     if (engine.application().quitRequested()) {
       for (const std::string& line : engine.log().lines()) std::fprintf(stderr, "%s\n", line.c_str());
       std::fprintf(stderr, "bench_frame: the game stopped during the run\n");

@@ -46,7 +46,10 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+// Compiled once per shadow setup (SHADOW_TAPS 0, 1 or 4; CASCADES 1 or 2):
+// llvmpipe runs both sides of every branch, so a setting read from a uniform
+// would pay for the lookups of every preset on every pixel.
+const char* kMeshFsBody = R"(
 in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec3 vEmission;
@@ -59,7 +62,6 @@ uniform vec3 uCameraPos;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadows;
 uniform sampler2DArrayShadow uShadowMap;
 uniform mat4 uLightViewProj[2];
 uniform float uNormalOffset[2];
@@ -68,8 +70,6 @@ uniform float uCascadeSplit;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uShadowDistance;
-uniform int uCascades;
-uniform int uShadowTaps;
 out vec4 fragColor;
 
 // Bright faces roll off towards white instead of clipping to flat patches.
@@ -79,29 +79,34 @@ vec3 Knee(vec3 c) {
   return min(c, vec3(k)) + over / (1.0 + over / (1.0 - k));
 }
 
+#if SHADOW_TAPS > 0
 float Shadow(vec3 n, float dist) {
   float fade = smoothstep(0.85 * uShadowDistance, uShadowDistance, dist);
   if (fade >= 1.0) return 1.0;
-  int i = uCascades > 1 && dist >= uCascadeSplit ? 1 : 0;
+#if CASCADES > 1
+  int i = dist >= uCascadeSplit ? 1 : 0;
+#else
+  const int i = 0;
+#endif
   vec4 lp = uLightViewProj[i] * vec4(vWorld + n * uNormalOffset[i], 1.0);
   vec3 p = lp.xyz * 0.5 + 0.5;  // orthographic: w is 1
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float z = p.z - uDepthBias[i];
   float layer = float(i);
   // One lookup is already a 2x2 filtered comparison; four give a softer edge.
-  float s;
-  if (uShadowTaps >= 4) {
-    s = texture(uShadowMap, vec4(p.xy + vec2(-0.5, -0.5) * uShadowTexel, layer, z));
-    s += texture(uShadowMap, vec4(p.xy + vec2(0.5, -0.5) * uShadowTexel, layer, z));
-    s += texture(uShadowMap, vec4(p.xy + vec2(-0.5, 0.5) * uShadowTexel, layer, z));
-    s += texture(uShadowMap, vec4(p.xy + vec2(0.5, 0.5) * uShadowTexel, layer, z));
-    s *= 0.25;
-  } else {
-    s = texture(uShadowMap, vec4(p.xy, layer, z));
-  }
+#if SHADOW_TAPS >= 4
+  float s = texture(uShadowMap, vec4(p.xy + vec2(-0.5, -0.5) * uShadowTexel, layer, z));
+  s += texture(uShadowMap, vec4(p.xy + vec2(0.5, -0.5) * uShadowTexel, layer, z));
+  s += texture(uShadowMap, vec4(p.xy + vec2(-0.5, 0.5) * uShadowTexel, layer, z));
+  s += texture(uShadowMap, vec4(p.xy + vec2(0.5, 0.5) * uShadowTexel, layer, z));
+  s *= 0.25;
+#else
+  float s = texture(uShadowMap, vec4(p.xy, layer, z));
+#endif
   float lit = mix(1.0 - uShadowStrength, 1.0, s);
   return mix(lit, 1.0, fade);
 }
+#endif
 
 void main() {
   vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
@@ -111,7 +116,11 @@ void main() {
   float ndl = max(dot(n, -uLightDir), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   float dist = length(vWorld - uCameraPos);
-  float shadow = uShadows != 0 && ndl > 0.0 ? Shadow(n, dist) : 1.0;
+#if SHADOW_TAPS > 0
+  float shadow = ndl > 0.0 ? Shadow(n, dist) : 1.0;
+#else
+  const float shadow = 1.0;
+#endif
   vec3 c = Knee(vColor.rgb * (ambient + uLightColor * (ndl * shadow)) + vEmission);
   if (uFog != 0) {
     float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -182,8 +191,13 @@ void SetMat4(const Program& p, const char* name, const Mat4& m) {
 }  // namespace
 
 bool SceneRenderer::Init(std::string* error) {
-  meshProgram_ = BuildProgram("mesh", kMeshVs.c_str(), kMeshFs, error);
-  if (!meshProgram_) return false;
+  for (size_t v = 0; v < meshPrograms_.size(); ++v) {
+    const int taps = v == 0 ? 0 : (v <= 2 ? 1 : 4), cascades = v == 0 || v % 2 == 1 ? 1 : 2;
+    const std::string fs = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define CASCADES " +
+                           std::to_string(cascades) + "\n" + kMeshFsBody;
+    meshPrograms_[v] = BuildProgram("mesh", kMeshVs.c_str(), fs.c_str(), error);
+    if (!meshPrograms_[v]) return false;
+  }
   shadowProgram_ = BuildProgram("shadow", kShadowVs.c_str(), kShadowFs, error);
   if (!shadowProgram_) return false;
   skyProgram_ = BuildProgram("sky", kSkyVs, kSkyFs, error);
@@ -512,31 +526,32 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
 
 void SceneRenderer::SetMeshUniforms(Engine& engine, const Frame& frame, const Light* light) {
   const RenderSettings& s = RenderSettings::Of(engine);
-  glUseProgram(meshProgram_.get());
-  SetMat4(meshProgram_, "uViewProj", frame.viewProj);
-  SetVec3(meshProgram_, "uLightDir", light ? light->direction() : Vec3(0, -1, 0));
-  SetVec3(meshProgram_, "uLightColor", light ? light->color * light->intensity : Vec3(0.0f));
-  SetVec3(meshProgram_, "uAmbientSky", s.ambientSky);
-  SetVec3(meshProgram_, "uAmbientGround", s.ambientGround);
-  SetVec3(meshProgram_, "uCameraPos", frame.cameraPos);
-  SetVec3(meshProgram_, "uViewDir", frame.orthographic ? frame.cameraForward : Vec3(0.0f));
-  glUniform1i(U(meshProgram_, "uFog"), frame.fog ? 1 : 0);
-  SetVec3(meshProgram_, "uFogColor", s.fogColor);
-  glUniform2f(U(meshProgram_, "uFogRange"), s.fogStart, s.fogEnd);
-  glUniform1i(U(meshProgram_, "uShadows"), frame.shadows ? 1 : 0);
-  glUniform1i(U(meshProgram_, "uShadowMap"), 0);
+  size_t variant = 0;
+  if (frame.shadows) variant = (quality_.shadowTaps >= 4 ? 3 : 1) + (cascades_ > 1 ? 1 : 0);
+  meshProgram_ = &meshPrograms_[variant];
+  const Program& program = *meshProgram_;
+  glUseProgram(program.get());
+  SetMat4(program, "uViewProj", frame.viewProj);
+  SetVec3(program, "uLightDir", light ? light->direction() : Vec3(0, -1, 0));
+  SetVec3(program, "uLightColor", light ? light->color * light->intensity : Vec3(0.0f));
+  SetVec3(program, "uAmbientSky", s.ambientSky);
+  SetVec3(program, "uAmbientGround", s.ambientGround);
+  SetVec3(program, "uCameraPos", frame.cameraPos);
+  SetVec3(program, "uViewDir", frame.orthographic ? frame.cameraForward : Vec3(0.0f));
+  glUniform1i(U(program, "uFog"), frame.fog ? 1 : 0);
+  SetVec3(program, "uFogColor", s.fogColor);
+  glUniform2f(U(program, "uFogRange"), s.fogStart, s.fogEnd);
+  glUniform1i(U(program, "uShadowMap"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, frame.shadows ? shadowMap_.get() : 0);
-  glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), kCascades, GL_FALSE, glm::value_ptr(lightViewProj_[0]));
+  glUniformMatrix4fv(U(program, "uLightViewProj"), kCascades, GL_FALSE, glm::value_ptr(lightViewProj_[0]));
   const float offsets[kCascades] = {shadowWorldTexel_[0], shadowWorldTexel_[1]};
-  glUniform1fv(U(meshProgram_, "uNormalOffset"), kCascades, offsets);
-  glUniform1fv(U(meshProgram_, "uDepthBias"), kCascades, shadowDepthBias_.data());
-  glUniform1f(U(meshProgram_, "uCascadeSplit"), cascadeSplit_);
-  glUniform1f(U(meshProgram_, "uShadowStrength"), light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
-  glUniform1f(U(meshProgram_, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-  glUniform1f(U(meshProgram_, "uShadowDistance"), shadowDistance_);
-  glUniform1i(U(meshProgram_, "uCascades"), cascades_);
-  glUniform1i(U(meshProgram_, "uShadowTaps"), quality_.shadowTaps);
+  glUniform1fv(U(program, "uNormalOffset"), kCascades, offsets);
+  glUniform1fv(U(program, "uDepthBias"), kCascades, shadowDepthBias_.data());
+  glUniform1f(U(program, "uCascadeSplit"), cascadeSplit_);
+  glUniform1f(U(program, "uShadowStrength"), light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
+  glUniform1f(U(program, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+  glUniform1f(U(program, "uShadowDistance"), shadowDistance_);
 }
 
 void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& stats) {
@@ -603,7 +618,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
   }
 
   if (!transparent_.empty()) {
-    glUseProgram(meshProgram_.get());
+    glUseProgram(meshProgram_->get());
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -107,7 +107,10 @@ class SceneRenderer {
   std::array<MeshGpu, 5> meshes_;
   Buffer instanceBuffer_;
   size_t instanceCapacity_ = 0;
-  Program meshProgram_, shadowProgram_, skyProgram_;
+  // The mesh shader without shadows, then with 1 lookup and 1 or 2 cascades, then 4 lookups and 1 or 2.
+  std::array<Program, 5> meshPrograms_;
+  const Program* meshProgram_ = &meshPrograms_[0];  // the one the last SetMeshUniforms chose
+  Program shadowProgram_, skyProgram_;
   VertexArray emptyVao_;
   static constexpr int kCascades = 2;
   QualityPreset quality_ = QualityPreset::For(DisplaySettings::kDefaultQuality);
