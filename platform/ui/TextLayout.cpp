@@ -9,6 +9,12 @@ namespace ws {
 
 std::vector<int> DecodeUtf8(std::string_view s) {
   std::vector<int> out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view s, std::vector<int>& out) {
+  out.clear();
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -33,23 +39,21 @@ std::vector<int> DecodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += static_cast<size_t>(len);
   }
-  return out;
 }
 
 namespace {
 
-struct Line {
-  std::vector<PlacedGlyph> glyphs;  // pen.x relative to the line start
-  float width = 0.0f;
-};
+using Line = TextLayoutWork::Line;
 
 class Wrapper {
  public:
-  Wrapper(const Font& font, float px, float maxWidth, bool wrap)
-      : font_(font), px_(px), maxWidth_(maxWidth), wrap_(wrap), spaceGlyph_(font.GlyphIndex(' ')) {}
+  Wrapper(const Font& font, float px, float maxWidth, bool wrap, TextLayoutWork& work)
+      : font_(font), px_(px), maxWidth_(maxWidth), wrap_(wrap), spaceGlyph_(font.GlyphIndex(' ')), work_(work) {
+    work_.lineCount = 0;
+  }
 
   void Paragraph(const std::vector<int>& cps) {
-    lines_.emplace_back();
+    NewLine();
     size_t i = 0;
     bool pendingSpace = false;
     while (i < cps.size()) {
@@ -65,9 +69,19 @@ class Wrapper {
       i = end;
     }
   }
-  std::vector<Line>& lines() { return lines_; }
+  size_t lineCount() const { return work_.lineCount; }
+  const Line& line(size_t i) const { return work_.lines[i]; }
 
  private:
+  // Lines past the count keep their storage for the next layout.
+  Line* NewLine() {
+    if (work_.lineCount == work_.lines.size()) work_.lines.emplace_back();
+    Line& line = work_.lines[work_.lineCount++];
+    line.glyphs.clear();
+    line.width = 0.0f;
+    return &line;
+  }
+
   float Measure(const std::vector<int>& glyphs) const {
     float w = 0.0f;
     for (size_t k = 0; k < glyphs.size(); ++k) {
@@ -84,16 +98,16 @@ class Wrapper {
     }
   }
   void Word(const std::vector<int>& cps, size_t from, size_t to, bool spaceBefore) {
-    std::vector<int> glyphs;
+    std::vector<int>& glyphs = work_.word;
+    glyphs.clear();
     for (size_t k = from; k < to; ++k) glyphs.push_back(font_.GlyphIndex(cps[k]));
     const float space = font_.Advance(spaceGlyph_, px_);
     const float width = Measure(glyphs);
-    Line* line = &lines_.back();
+    Line* line = &work_.lines[work_.lineCount - 1];
     const bool empty = line->glyphs.empty();
     const float needed = (empty ? 0.0f : (spaceBefore ? space : 0.0f)) + width;
     if (!empty && wrap_ && line->width + needed > maxWidth_ + 0.01f) {
-      lines_.emplace_back();
-      line = &lines_.back();
+      line = NewLine();
     } else if (!line->glyphs.empty() && spaceBefore) {
       line->width += space;
     }
@@ -102,8 +116,7 @@ class Wrapper {
       for (int g : glyphs) {
         const float a = font_.Advance(g, px_);
         if (!line->glyphs.empty() && line->width + a > maxWidth_ + 0.01f) {
-          lines_.emplace_back();
-          line = &lines_.back();
+          line = NewLine();
         }
         line->glyphs.push_back({g, Vec2(line->width, 0.0f)});
         line->width += a;
@@ -118,7 +131,7 @@ class Wrapper {
   float maxWidth_;
   bool wrap_;
   int spaceGlyph_;
-  std::vector<Line> lines_;
+  TextLayoutWork& work_;
 };
 
 }  // namespace
@@ -126,10 +139,23 @@ class Wrapper {
 TextLayoutResult LayoutText(const Font& font, std::string_view utf8, float px, const ScreenRect& box,
                             TextAnchor alignment, bool wrap, float lineSpacing) {
   TextLayoutResult r;
-  if (px <= 0.0f) return r;
-  Wrapper w(font, px, box.width, wrap);
-  std::vector<int> para;
-  for (int cp : DecodeUtf8(utf8)) {
+  TextLayoutWork work;
+  LayoutText(font, utf8, px, box, alignment, wrap, lineSpacing, r, work);
+  return r;
+}
+
+void LayoutText(const Font& font, std::string_view utf8, float px, const ScreenRect& box, TextAnchor alignment,
+                bool wrap, float lineSpacing, TextLayoutResult& r, TextLayoutWork& work) {
+  r.glyphs.clear();
+  r.lineCount = 0;
+  r.lineHeight = 0.0f;
+  r.bounds = {};
+  if (px <= 0.0f) return;
+  Wrapper w(font, px, box.width, wrap, work);
+  std::vector<int>& para = work.paragraph;
+  para.clear();
+  DecodeUtf8(utf8, work.codePoints);
+  for (int cp : work.codePoints) {
     if (cp == '\r') continue;
     if (cp == '\n') {
       w.Paragraph(para);
@@ -139,13 +165,12 @@ TextLayoutResult LayoutText(const Font& font, std::string_view utf8, float px, c
     }
   }
   w.Paragraph(para);
-  auto& lines = w.lines();
 
   const int a = static_cast<int>(alignment);
   const int column = a % 3;  // left, centre, right
   const int row = a / 3;     // upper, middle, lower
   r.lineHeight = font.LineHeight(px) * lineSpacing;
-  r.lineCount = static_cast<int>(lines.size());
+  r.lineCount = static_cast<int>(w.lineCount());
   const float ascent = font.Ascent(px);
   // The block's height counts the last line to its descent, not its line gap.
   const float blockHeight = r.lineHeight * static_cast<float>(r.lineCount - 1) + ascent + font.Descent(px);
@@ -154,7 +179,7 @@ TextLayoutResult LayoutText(const Font& font, std::string_view utf8, float px, c
   if (row == 2) top = box.y + box.height - blockHeight;
   float widest = 0.0f, left = box.x + box.width;
   for (int i = 0; i < r.lineCount; ++i) {
-    const Line& line = lines[static_cast<size_t>(i)];
+    const Line& line = w.line(static_cast<size_t>(i));
     float x = box.x;
     if (column == 1) x = box.x + (box.width - line.width) * 0.5f;
     if (column == 2) x = box.x + box.width - line.width;
@@ -164,7 +189,6 @@ TextLayoutResult LayoutText(const Font& font, std::string_view utf8, float px, c
     left = std::min(left, x);
   }
   r.bounds = {r.lineCount ? left : box.x, top, widest, blockHeight};
-  return r;
 }
 
 }  // namespace ws

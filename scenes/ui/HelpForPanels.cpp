@@ -7,11 +7,21 @@
 
 namespace ws {
 
+const std::vector<const std::string*>& HelpForPanels::Showing() const {
+  showing_.clear();
+  for (const Entry& e : entries)
+    if (e.panel && e.panel->activeInHierarchy() &&
+        std::ranges::none_of(showing_, [&](const std::string* g) { return *g == e.group; }))
+      showing_.push_back(&e.group);
+  if (showing_.empty())
+    for (const std::string& g : fallback) showing_.push_back(&g);
+  return showing_;
+}
+
 std::vector<std::string> HelpForPanels::Groups() const {
   std::vector<std::string> out;
-  for (const Entry& e : entries)
-    if (e.panel && e.panel->activeInHierarchy() && std::ranges::find(out, e.group) == out.end()) out.push_back(e.group);
-  return out.empty() ? fallback : out;
+  for (const std::string* g : Showing()) out.push_back(*g);
+  return out;
 }
 
 void HelpForPanels::Update() {
@@ -19,12 +29,14 @@ void HelpForPanels::Update() {
     // The help lives in a kept object made by the first screens; a scene on its own has none.
     help = engine().FindObjectOfType<ControlsHelp>(true);
     set_ = false;
+    if (!help) return;  // nobody to tell
   }
-  std::vector<std::string> groups = Groups();
-  if (set_ && groups == shown_) return;
+  const std::vector<const std::string*>& showing = Showing();
+  if (set_ && std::ranges::equal(showing, shown_, [](const std::string* a, const std::string& b) { return *a == b; }))
+    return;
   set_ = true;
-  shown_ = groups;
-  if (ControlsHelp* h = help.get()) h->SetGroups(std::move(groups));
+  shown_ = Groups();
+  if (ControlsHelp* h = help.get()) h->SetGroups(shown_);
 }
 
 }  // namespace ws

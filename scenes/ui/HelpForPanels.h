@@ -29,6 +29,11 @@ class HelpForPanels : public Component {
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
  private:
+  // The groups showing now, in order, without copies: Update compares them
+  // every frame and makes strings only when they change.
+  const std::vector<const std::string*>& Showing() const;
+
+  mutable std::vector<const std::string*> showing_;
   std::vector<std::string> shown_;
   bool set_ = false;
 };

@@ -386,7 +386,7 @@ bool SceneRenderer::EnsureShadowMaps(int size, int layers) {
   shadowSize_ = 0;
   shadowLayers_ = 0;
   stillValid_.fill(false);
-  liveIsStill_.fill(false);
+  liveDirty_.fill({});
   auto make = [&](TextureHandle& map, std::array<Framebuffer, kCascades>& fbos) {
     map = TextureHandle::Make();
     glBindTexture(GL_TEXTURE_2D_ARRAY, map.get());
@@ -433,15 +433,37 @@ void SceneRenderer::DrawShadowPass(const Framebuffer& target, const Mat4& viewPr
   DrawRuns(opaque_, stats);
 }
 
-void SceneRenderer::CopyStillShadows(int cascade) {
+SceneRenderer::TexelRect SceneRenderer::MoversRect(const Mat4& viewProj, float half) const {
+  // A bounding sphere covers its caster from any side; two texels more for the
+  // filtered lookup and the normal offset.
+  constexpr float kPadTexels = 2.0f;
+  const float size = static_cast<float>(shadowSize_);
+  float x0 = size, y0 = size, x1 = 0.0f, y1 = 0.0f;
+  for (const Item& it : items_) {
+    if (!it.caster || it.still) continue;
+    const Vec4 p = viewProj * Vec4(it.center, 1.0f);
+    const float r = it.radius / half * 0.5f * size + kPadTexels;
+    const float cx = (p.x * 0.5f + 0.5f) * size, cy = (p.y * 0.5f + 0.5f) * size;
+    x0 = std::min(x0, cx - r);
+    y0 = std::min(y0, cy - r);
+    x1 = std::max(x1, cx + r);
+    y1 = std::max(y1, cy + r);
+  }
+  const auto clamp = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, size)); };
+  return {clamp(std::floor(x0)), clamp(std::floor(y0)), clamp(std::ceil(x1)), clamp(std::ceil(y1))};
+}
+
+void SceneRenderer::CopyStillShadows(int cascade, const TexelRect& r) {
+  if (r.empty()) return;
+  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
   if (copyImage_) {
-    glCopyImageSubData(stillMap_.get(), GL_TEXTURE_2D_ARRAY, 0, 0, 0, cascade, shadowMap_.get(), GL_TEXTURE_2D_ARRAY, 0,
-                       0, 0, cascade, shadowSize_, shadowSize_, 1);
+    glCopyImageSubData(stillMap_.get(), GL_TEXTURE_2D_ARRAY, 0, r.x0, r.y0, cascade, shadowMap_.get(),
+                       GL_TEXTURE_2D_ARRAY, 0, r.x0, r.y0, cascade, w, h, 1);
     return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_[static_cast<size_t>(cascade)].get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_[static_cast<size_t>(cascade)].get());
-  glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
 bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& settings, const Frame& view, float fovY,
@@ -515,8 +537,11 @@ bool SceneRenderer::RenderShadowMaps(const Light& light, const RenderSettings& s
     }
     BuildRuns(vp, Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), Pass::MovingCasters, nullptr);
     const bool movers = !opaque_.empty();
-    if (redraw || movers || !liveIsStill_[ci]) CopyStillShadows(i);
-    liveIsStill_[ci] = !movers;
+    // The live layer is the kept one wherever no mover was drawn last frame:
+    // copying back only that spot is a fraction of a whole layer.
+    const TexelRect whole{0, 0, shadowSize_, shadowSize_};
+    CopyStillShadows(i, redraw ? whole : liveDirty_[ci]);
+    liveDirty_[ci] = movers ? MoversRect(vp, half) : TexelRect{};
     if (movers) DrawShadowPass(shadowFbo_[ci], vp, false, stats);
   }
   stillChanged_ = false;
@@ -586,7 +611,12 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
   const Vec3 clear = camera->clearFlags == CameraClear::SolidColor ? Vec3(camera->clearColor) : settings.skyHorizon;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
+  // Below full scale the target is larger than the view: clearing all of it
+  // would cost the software renderer the full-size target's pixels.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 
   BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, Pass::View, &stats);
   Upload();

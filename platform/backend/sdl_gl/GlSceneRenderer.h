@@ -101,7 +101,14 @@ class SceneRenderer {
                         float nearClip, RenderStats& stats);
   // Draws the runs built last into a shadow layer.
   void DrawShadowPass(const Framebuffer& target, const Mat4& viewProj, bool clear, RenderStats& stats);
-  void CopyStillShadows(int cascade);
+  // Texels [x0, x1) x [y0, y1) of a shadow layer; empty when x0 >= x1.
+  struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+  };
+  // Where the moving casters fall in a cascade of this view-projection.
+  TexelRect MoversRect(const Mat4& viewProj, float half) const;
+  void CopyStillShadows(int cascade, const TexelRect& rect);
   void SetMeshUniforms(Engine& engine, const Frame& frame, const Light* light);
 
   std::array<MeshGpu, 5> meshes_;
@@ -120,7 +127,9 @@ class SceneRenderer {
   std::array<Framebuffer, kCascades> shadowFbo_, stillFbo_;
   std::array<Mat4, kCascades> stillViewProj_{Mat4(0.0f), Mat4(0.0f)};
   std::array<bool, kCascades> stillValid_{};
-  std::array<bool, kCascades> liveIsStill_{};  // the live layer holds exactly the still casters
+  // Where the live layer differs from the kept one: the moving casters drawn last
+  // frame. Only that is copied back before this frame's are drawn.
+  std::array<TexelRect, kCascades> liveDirty_{};
   bool copyImage_ = false;
   int shadowSize_ = 0;
   int shadowLayers_ = 0;

@@ -279,11 +279,13 @@ void UiRenderer::DrawText(const Font& font, const std::string& text, float pixel
                           int alignment, bool wrap, float lineSpacing, Vec4 color, const void* key) {
   const int px = static_cast<int>(std::lround(pixelSize));
   if (px < 1 || text.empty() || color.a <= 0.0f) return;
-  auto layoutFor = [&]() -> TextLayoutResult {
-    return LayoutText(font, text, static_cast<float>(px), box, static_cast<TextAnchor>(alignment), wrap, lineSpacing);
+  // Laid out into kept storage: a label that changes every frame (a distance,
+  // a clock) allocates nothing once its storage has grown.
+  auto layOut = [&](TextLayoutResult& out) {
+    LayoutText(font, text, static_cast<float>(px), box, static_cast<TextAnchor>(alignment), wrap, lineSpacing, out,
+               layoutWork_);
   };
-  TextLayoutResult fresh;
-  const TextLayoutResult* layout = &fresh;
+  const TextLayoutResult* layout = &freshLayout_;
   if (key) {
     CachedLayout& c = layouts_[key];
     if (c.font != &font || c.text != text || c.pixelSize != px || c.box.x != box.x || c.box.y != box.y ||
@@ -296,12 +298,12 @@ void UiRenderer::DrawText(const Font& font, const std::string& text, float pixel
       c.alignment = alignment;
       c.wrap = wrap;
       c.lineSpacing = lineSpacing;
-      c.layout = layoutFor();
+      layOut(c.layout);
     }
     c.used = layoutFrame_;
     layout = &c.layout;
   } else {
-    fresh = layoutFor();
+    layOut(freshLayout_);
   }
   for (const PlacedGlyph& pg : layout->glyphs) {
     const Glyph* g = GlyphFor(font, pg.glyph, px);

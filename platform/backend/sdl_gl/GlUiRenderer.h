@@ -105,6 +105,8 @@ class UiRenderer {
   std::unordered_map<const ws::Texture*, CachedTexture> textures_;
   std::unordered_map<const void*, CachedLayout> layouts_;
   std::uint64_t layoutFrame_ = 1;
+  TextLayoutResult freshLayout_;  // texts drawn without a key
+  TextLayoutWork layoutWork_;
   std::vector<UiElement> layout_;
   std::vector<const Canvas*> roots_;
   std::vector<Vertex> vertices_;

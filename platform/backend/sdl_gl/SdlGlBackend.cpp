@@ -295,6 +295,15 @@ void SdlGlBackend::PumpEvents(Engine& engine) {
   FlushMoves(UiSystem::Of(engine));
 }
 
+void SdlGlBackend::QueueMove(int pointer, Vec2 point) {
+  // Kept in pointer order, in storage that stays: moving the mouse allocates nothing.
+  auto it = std::ranges::lower_bound(pendingMoves_, pointer, {}, &std::pair<int, Vec2>::first);
+  if (it != pendingMoves_.end() && it->first == pointer)
+    it->second = point;
+  else
+    pendingMoves_.insert(it, {pointer, point});
+}
+
 void SdlGlBackend::FlushMoves(UiSystem& ui) {
   for (const auto& [pointer, point] : pendingMoves_) ui.PointerMove(pointer, point);
   pendingMoves_.clear();
@@ -368,8 +377,8 @@ void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !ui.isPointerDown(UiSystem::kMousePointer)) break;
-      pendingMoves_[UiSystem::kMousePointer] =
-          WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      QueueMove(UiSystem::kMousePointer,
+                WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -385,7 +394,7 @@ void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
       const auto it = fingers_.find(key);
       if (it == fingers_.end()) break;
       if (e.type == SDL_FINGERMOTION) {
-        pendingMoves_[it->second] = p;
+        QueueMove(it->second, p);
       } else {
         ui.PointerUp(it->second, p);
         fingers_.erase(it);

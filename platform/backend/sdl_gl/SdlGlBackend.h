@@ -89,6 +89,7 @@ class SdlGlBackend final : public Backend {
   void EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured);
   void CapFrameRate(const DisplaySettings& display);
   void HandleEvent(Engine& engine, const SDL_Event& e);
+  void QueueMove(int pointer, Vec2 point);
   void FlushMoves(UiSystem& ui);
   Vec2 WindowToPixels(float x, float y) const;
   void DrawMiniMap(Engine& engine, bool exact);
@@ -139,7 +140,7 @@ class SdlGlBackend final : public Backend {
   DeviceInput* device_ = nullptr;
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
   // Moves are applied once per pointer and pump: a fast mouse sends hundreds.
-  std::map<int, Vec2> pendingMoves_;
+  std::vector<std::pair<int, Vec2>> pendingMoves_;
   int nextFinger_ = 1;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, PadDeleter>> pads_;
   RenderStats stats_;
