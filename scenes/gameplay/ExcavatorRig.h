@@ -18,12 +18,12 @@ class ExcavatorControl;
 // increments. Under the boom "forward" is therefore local -z.
 // The puff where the bucket bites and where its load lands (ParticleBurst).
 struct ExcavatorDustValues {
-  int count = 8;
+  int count = 10;
   float lifetime = 1.4f;
   float startSize = 0.35f;
-  float endSize = 1.2f;
-  float spawnRadius = 0.5f;
-  float outSpeed = 1.4f;
+  float endSize = 1.1f;
+  float spawnRadius = 0.9f;  // round the heap's foot, which grows over the puff
+  float outSpeed = 1.6f;
   float upSpeed = 0.9f;
   float drag = 1.6f;
   float castAbove = 3.0f;   // the ground is looked for from this far above the bucket
