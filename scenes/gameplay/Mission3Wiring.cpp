@@ -56,7 +56,7 @@ std::vector<ObjectiveStep> Mission3Steps(const MissionRigs& r, const Mission3Obj
   const Ref<GameObject> hand = r.worker.hand;
   return {
       {"Drive the van to the green place by the house",
-       ColliderOff(m3.vanParking),
+       RendererOff(m3.vanParking),
        {m3.vanParking},
        {"Throttle", "Steering"}},
       {"Walk through the garden gate to the arrow", Active(m3.hammerWorker), {m3.workSpot}, {"WalkX", "WalkY"}},

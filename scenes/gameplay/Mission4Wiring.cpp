@@ -22,7 +22,7 @@ std::vector<ObjectiveStep> Mission4Steps(const MissionRigs& r, const Mission4Obj
   const Ref<Transform> magnet = r.picker.magnet;
   return {
       {"Drive the loader to the green place",
-       ColliderOff(m4.loaderParking),
+       RendererOff(m4.loaderParking),
        {m4.loaderParking},
        {"Throttle", "Steering"}},
       {"Lower the picker's magnet onto the pipe",

@@ -13,8 +13,8 @@ void WireMission8(MissionSite& site) {
   const Mission8Objects m8 = BuildMission8Objects(site.root);
   if (auto* guide = m8.loaderParking->GetComponent<ParkingGuide>()) guide->vehicle = site.rigs.loader.shell.hull;
   if (site.frame.objective)
-    site.frame.objective->Declare(8, {{"Drive the loader to the green place",
-                                       ColliderOff(m8.loaderParking),
+    site.frame.objective->Declare(8, {{"Drive the loader onto the marked place",
+                                       RendererOff(m8.loaderParking),
                                        {m8.loaderParking},
                                        {"Throttle", "Steering"}}});
 }

@@ -220,6 +220,19 @@ TEST_F(GamePlaySceneTest, TheObjectiveLineShowsTheFirstStepOfTheMissionInPlay) {
   }
 }
 
+// A step is done by what the player does: left alone after the briefing, every
+// mission still shows its first step (a place whose trigger starts off is no
+// proof of a parked machine).
+TEST_F(GamePlaySceneTest, NoStepIsDoneBeforeThePlayerActs) {
+  for (int level = 1; level <= 10; ++level) {
+    Start(level);
+    engine.FindObjectOfType<MissionUI>()->btnCloseBriefing();
+    Frames(60);
+    EXPECT_EQ(Obj("ObjectiveText").GetComponent<Text>()->text.rfind("Step 1/", 0), 0u)
+        << "mission " << level << ": " << Obj("ObjectiveText").GetComponent<Text>()->text;
+  }
+}
+
 // Drawn outside the canvases, the mini-map and its legend go while a dialog is open.
 TEST_F(GamePlaySceneTest, TheMiniMapHidesUnderTheBriefingPauseAndResultPanels) {
   Start(1);
