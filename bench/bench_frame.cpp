@@ -104,7 +104,7 @@ void Apply(const Config& config, Engine& engine, BackendOptions& options) {
 
 struct Result {
   double medianMs = 0.0, p95Ms = 0.0;
-  double drawCalls = 0.0, triangles = 0.0;
+  double drawCalls = 0.0, triangles = 0.0, redraws = 0.0;
   float scaleMin = 1.0f, scaleMax = 1.0f, scaleLast = 1.0f;
   double allocsPerFrame = 0.0;
   std::string description;
@@ -181,6 +181,7 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
       const RenderStats s = backend->lastFrameStats();
       r.drawCalls += s.drawCalls;
       r.triangles += s.triangles;
+      r.redraws += s.shadowRedraws;
       r.scaleMin = std::min(r.scaleMin, s.renderScale);
       r.scaleMax = std::max(r.scaleMax, s.renderScale);
       r.scaleLast = s.renderScale;
@@ -196,6 +197,7 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
     r.p95Ms = Percentile(times, 0.95);
     r.drawCalls /= frames;
     r.triangles /= frames;
+    r.redraws /= frames;
     r.allocsPerFrame = static_cast<double>(allocations) / frames;
     r.ok = true;
     ProgressStore::Of(engine).Use(nullptr);
@@ -230,8 +232,8 @@ int Main(int argc, char** argv) {
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("mission 1 gameplay, 1280x720 offscreen, %d frames after %d warm-up, LP_NUM_THREADS=%s\n", frames, warmup,
               threads ? threads : "(unset)");
-  std::printf("%-14s %9s %9s %7s %9s %-17s %7s\n", "config", "median_ms", "p95_ms", "draws", "triangles",
-              "scale(min-max)", "allocs");
+  std::printf("%-14s %9s %9s %7s %9s %-17s %7s %8s\n", "config", "median_ms", "p95_ms", "draws", "triangles",
+              "scale(min-max)", "allocs", "shadow_redraws");
   bool any = false;
   for (const Config& c : Configs()) {
     if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
@@ -241,8 +243,8 @@ int Main(int argc, char** argv) {
     any = true;
     char scale[32];
     std::snprintf(scale, sizeof scale, "%.2f (%.2f-%.2f)", r.scaleLast, r.scaleMin, r.scaleMax);
-    std::printf("%-14s %9.2f %9.2f %7.1f %9.0f %-17s %7.2f\n", c.name.c_str(), r.medianMs, r.p95Ms, r.drawCalls,
-                r.triangles, scale, r.allocsPerFrame);
+    std::printf("%-14s %9.2f %9.2f %7.1f %9.0f %-17s %7.2f %8.2f\n", c.name.c_str(), r.medianMs, r.p95Ms, r.drawCalls,
+                r.triangles, scale, r.allocsPerFrame, r.redraws);
     std::fflush(stdout);
   }
   if (!any) std::fprintf(stderr, "bench_frame: no configuration of that name\n");
