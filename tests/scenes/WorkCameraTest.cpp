@@ -286,5 +286,22 @@ TEST_F(WorkCameraScreenshotTest, TheWorkViewShowsTheToolAndItsTargetInMissionsOn
   }
 }
 
+TEST_F(WorkCameraScreenshotTest, TheTopViewLooksDownOnTheMachineWithTheWayAheadInSight) {
+  WS_REQUIRE_GL();
+  StartAt(1);
+  Director().SetMode(CameraMode::Top);
+  StepSeconds(1.5);
+  auto backend = MakeOffscreenBackend(engine);
+  engine.RunFrames(2, kStep);
+  Picture pic = Capture(*backend);
+  EXPECT_TRUE(WritePng(TestOutput("work_top.png").string(), pic.rgba, pic.width, pic.height));
+  const Camera* camera = Current();
+  ASSERT_TRUE(camera);
+  const Transform& machine = Obj("Excavator").transform();
+  ExpectInPicture(*camera, machine.position(), "the machine");
+  ExpectInPicture(*camera, machine.position() + machine.forward() * 8.0f, "the ground ahead");
+  EXPECT_LT(camera->transform().forward().y, -0.8f) << "looking down";
+}
+
 }  // namespace
 }  // namespace ws::test
