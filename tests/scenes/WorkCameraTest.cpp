@@ -146,6 +146,16 @@ TEST_F(WorkCameraTest, TheViewKeyAndButtonCycleTheViewsAndTheChoiceSticks) {
   EXPECT_EQ(Label(), "View: Auto");
 }
 
+TEST_F(WorkCameraTest, AStoredValueThatIsNoViewStartsInAuto) {
+  for (int stored : {-1, 4, 99}) {
+    SCOPED_TRACE(stored);
+    ProgressStore::Of(engine).store().SetInt(CameraDirector::kStoreKey, stored);
+    StartAt(1);
+    EXPECT_EQ(Director().mode(), CameraMode::Auto);
+    EXPECT_EQ(Label(), "View: Auto");
+  }
+}
+
 TEST_F(WorkCameraTest, TheKeyDoesNothingWhilePaused) {
   StartAt(1);
   ASSERT_TRUE(Press("PauseButton"));
