@@ -83,6 +83,9 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = false;
   bool wrap = true;
+  // With `wrap` off: a line wider than the rectangle is drawn smaller until it
+  // fits (never larger), so a long instruction stays on its plate.
+  bool shrinkToFit = false;
   float lineSpacing = 1.0f;
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };

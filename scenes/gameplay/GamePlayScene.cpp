@@ -267,9 +267,12 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
 
   GameObject& objectivePlate = ui::MakePanel(pnGamePlay.transform(), "ObjectivePlate", ui::kTheme.panel,
                                              ui::Rect::Anchored(Vec2(0.5f, 1.0f), l.objectiveAt, l.objectiveSize));
-  Text& objectiveText = ui::MakeText(objectivePlate.transform(), "ObjectiveText", "", ui::Rect::Full(),
-                                     l.objectiveFontSize, TextAnchor::MiddleCenter, ui::kTheme.text);
+  // A margin inside the plate, so a long step shrunk to fit keeps clear of its edges.
+  const ui::Rect inset{Vec2(0.0f), Vec2(1.0f), Vec2(0.0f), Vec2(-24.0f, 0.0f)};
+  Text& objectiveText = ui::MakeText(objectivePlate.transform(), "ObjectiveText", "", inset, l.objectiveFontSize,
+                                     TextAnchor::MiddleCenter, ui::kTheme.text);
   objectiveText.wrap = false;
+  objectiveText.shrinkToFit = true;
   objectiveText.bold = true;
   GameObject& objectiveObject = engine.CreateObject("MissionObjective");
   auto& objective = objectiveObject.AddComponent<MissionObjective>();

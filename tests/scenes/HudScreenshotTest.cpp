@@ -8,6 +8,7 @@
 
 #include "MissionSceneFixture.h"
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionObjective.h"
 #include "game/flow/ObjectiveBeacons.h"
 #include "platform/backend/sdl_gl/Png.h"
 #include "platform/render/Camera.h"
@@ -86,6 +87,31 @@ TEST_F(HudScreenshotTest, ObjectiveLineBeaconAndEdgeArrowAreWhereThePlayerLooks)
   const std::string distance = Obj("EdgeDistance1").GetComponent<Text>()->text;
   EXPECT_EQ(distance, "14 m");
   EXPECT_GT(pic.Count(RectOf("EdgeDistance1"), Light), 40) << "the distance is drawn";
+}
+
+// A step text longer than the plate is drawn smaller, inside it: nothing of it
+// spills onto the scene beside the plate, where the unshrunk line would.
+TEST_F(HudScreenshotTest, ALongStepTextShrinksOntoItsPlate) {
+  WS_REQUIRE_GL();
+  auto backend = MakeOffscreenBackend(engine);
+  StartMission(1);
+  Text& line = *Obj("ObjectiveText").GetComponent<Text>();
+  ASSERT_TRUE(line.shrinkToFit);
+  const ScreenRect plate = RectOf("ObjectivePlate");
+  const ScreenRect left{plate.x - 60.0f, plate.y + 4.0f, 56.0f, plate.height - 8.0f};
+  const ScreenRect right{plate.x + plate.width + 4.0f, plate.y + 4.0f, 56.0f, plate.height - 8.0f};
+  auto besidePlate = [&](const Picture& pic) { return pic.Count(left, Light) + pic.Count(right, Light); };
+
+  // Holds the line still: the objective would write its own step back.
+  engine.FindObjectOfType<MissionObjective>()->SetEnabled(false);
+  line.text = "";
+  const int scene = besidePlate(Shot(*backend, "hud_line_empty.png"));
+  line.text = "Step 3/7: Swing to the yellow place and touch it with the bucket, then wait a while";
+  const Picture shrunk = Shot(*backend, "hud_line_shrunk.png");
+  EXPECT_LE(besidePlate(shrunk), scene + 15) << "the scene beside the plate moves a little";
+  EXPECT_GT(shrunk.Count(plate, Light), 200) << "the line is still drawn";
+  line.shrinkToFit = false;
+  EXPECT_GT(besidePlate(Shot(*backend, "hud_line_spilling.png")), scene + 200) << "the fixture shows the spill";
 }
 
 }  // namespace

@@ -276,21 +276,32 @@ void UiRenderer::Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture
 }
 
 void UiRenderer::DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box,
-                          int alignment, bool wrap, float lineSpacing, Vec4 color, const void* key) {
+                          int alignment, bool wrap, float lineSpacing, Vec4 color, const void* key, bool shrinkToFit) {
   const int px = static_cast<int>(std::lround(pixelSize));
   if (px < 1 || text.empty() || color.a <= 0.0f) return;
   // Laid out into kept storage: a label that changes every frame (a distance,
-  // a clock) allocates nothing once its storage has grown.
+  // a clock) allocates nothing once its storage has grown. Returns the pixel
+  // size the glyphs are drawn at.
   auto layOut = [&](TextLayoutResult& out) {
     LayoutText(font, text, static_cast<float>(px), box, static_cast<TextAnchor>(alignment), wrap, lineSpacing, out,
                layoutWork_);
+    if (!shrinkToFit || wrap || box.width <= 0.0f || out.bounds.width <= box.width) return px;
+    // Glyph advances scale with the size but round per pixel size: step down
+    // until the line fits.
+    int fitted = std::max(1, static_cast<int>(std::floor(static_cast<float>(px) * box.width / out.bounds.width)));
+    for (;; --fitted) {
+      LayoutText(font, text, static_cast<float>(fitted), box, static_cast<TextAnchor>(alignment), wrap, lineSpacing,
+                 out, layoutWork_);
+      if (fitted == 1 || out.bounds.width <= box.width) return fitted;
+    }
   };
   const TextLayoutResult* layout = &freshLayout_;
+  int drawnPx = px;
   if (key) {
     CachedLayout& c = layouts_[key];
     if (c.font != &font || c.text != text || c.pixelSize != px || c.box.x != box.x || c.box.y != box.y ||
         c.box.width != box.width || c.box.height != box.height || c.alignment != alignment || c.wrap != wrap ||
-        c.lineSpacing != lineSpacing) {
+        c.lineSpacing != lineSpacing || c.shrinkToFit != shrinkToFit) {
       c.font = &font;
       c.text = text;
       c.pixelSize = px;
@@ -298,15 +309,17 @@ void UiRenderer::DrawText(const Font& font, const std::string& text, float pixel
       c.alignment = alignment;
       c.wrap = wrap;
       c.lineSpacing = lineSpacing;
-      layOut(c.layout);
+      c.shrinkToFit = shrinkToFit;
+      c.drawnPixelSize = layOut(c.layout);
     }
     c.used = layoutFrame_;
     layout = &c.layout;
+    drawnPx = c.drawnPixelSize;
   } else {
-    layOut(freshLayout_);
+    drawnPx = layOut(freshLayout_);
   }
   for (const PlacedGlyph& pg : layout->glyphs) {
-    const Glyph* g = GlyphFor(font, pg.glyph, px);
+    const Glyph* g = GlyphFor(font, pg.glyph, drawnPx);
     if (!g || g->width == 0) continue;
     const float x = std::round(pg.pen.x) + static_cast<float>(g->xOffset);
     const float y = pg.pen.y + static_cast<float>(g->yOffset);
@@ -351,7 +364,7 @@ void UiRenderer::DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int
         color.a *= e.alpha;
         if (const Font* font = fonts.Get(text->bold))
           DrawText(*font, text->text, static_cast<float>(text->fontSize) * e.pixelsPerUnit.y, e.rect,
-                   static_cast<int>(text->alignment), text->wrap, text->lineSpacing, color, text);
+                   static_cast<int>(text->alignment), text->wrap, text->lineSpacing, color, text, text->shrinkToFit);
       }
     }
   }

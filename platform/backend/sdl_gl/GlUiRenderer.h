@@ -41,9 +41,10 @@ class UiRenderer {
                 float degrees = 0.0f);
   // UTF-8 text laid out in `box`; see LayoutText. With a `key` (the Text
   // component, say) the layout is kept and only done again when the text, font,
-  // size or box change.
+  // size or box change. With `shrinkToFit` (and `wrap` off) a line wider than
+  // the box is laid out again at the size that fits.
   void DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box, int alignment,
-                bool wrap, float lineSpacing, Vec4 color, const void* key = nullptr);
+                bool wrap, float lineSpacing, Vec4 color, const void* key = nullptr, bool shrinkToFit = false);
 
   // Every enabled canvas of the engine, in sorting order.
   void DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int height, RenderStats& stats);
@@ -76,7 +77,9 @@ class UiRenderer {
     ScreenRect box;
     int alignment = 0;
     bool wrap = false;
+    bool shrinkToFit = false;
     float lineSpacing = 1.0f;
+    int drawnPixelSize = 0;  // below pixelSize when the text was shrunk to fit
     TextLayoutResult layout;
     std::uint64_t used = 0;
   };
