@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/CloneMap.h"
@@ -25,6 +26,11 @@ void Engine::InsertSubsystem(std::unique_ptr<EngineSubsystem> s) {
       std::upper_bound(subsystems_.begin(), subsystems_.end(), p,
                        [](int value, const std::unique_ptr<EngineSubsystem>& e) { return value < e->priority(); });
   subsystems_.insert(it, std::move(s));
+}
+
+std::size_t Engine::NextTypeSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
@@ -92,8 +98,10 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 std::unique_ptr<GameObject> Engine::TakeFromScene(GameObject& object) {
   auto& list = object.scene_->objects_;
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
-  if (it == list.end()) return nullptr;
+  // From the back, where a scene being unloaded takes its objects from.
+  auto rit = std::find_if(list.rbegin(), list.rend(), [&](const auto& p) { return p.get() == &object; });
+  if (rit == list.rend()) return nullptr;
+  auto it = std::prev(rit.base());
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
   ++objectsVersion_;
@@ -202,9 +210,11 @@ void Engine::StartPending() {
 
 template <class Call>
 void Engine::VisitPhase(std::vector<Component*>& list, bool Component::*skip, Call call) {
-  // Components added during the pass wait for the next frame.
+  // Components added during the pass wait for the next frame; the list never
+  // shrinks during a pass (destruction waits for the end of the frame), but
+  // the bound is checked all the same.
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
     Component* c = list[i];
     if (!c || !c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
     call(*c);
@@ -290,9 +300,13 @@ void Engine::DestroyComponentNow(Component& c) {
   c.destroyed_ = true;
   routines_.StopOwner(&c);
   invoker_.CancelAll(&c);
+  // From the back: a scene goes newest first, so the entry is at or near the
+  // end, and trailing holes are dropped at once; a search from the front made
+  // unloading a scene quadratic in its components.
   for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &notStarted_}) {
-    auto it = std::find(list->begin(), list->end(), &c);
-    if (it != list->end()) *it = nullptr;
+    auto it = std::find(list->rbegin(), list->rend(), &c);
+    if (it != list->rend()) *it = nullptr;
+    while (!list->empty() && list->back() == nullptr) list->pop_back();
   }
   ++componentsVersion_;
   componentsDirty_ = true;

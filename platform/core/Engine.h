@@ -1,10 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -55,20 +56,20 @@ class Engine {
   }
   template <class T>
   T* FindSubsystem() const {
-    auto it = subsystemsByType_.find(std::type_index(typeid(T)));
-    return it == subsystemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = TypeSlot<T>();
+    return slot < subsystemSlots_.size() ? static_cast<T*>(subsystemSlots_[slot]) : nullptr;
   }
   template <class T>
   T& AddSubsystem(std::unique_ptr<T> s) {
     T& ref = *s;
-    subsystemsByType_[std::type_index(typeid(T))] = s.get();
+    SetSubsystemSlot(TypeSlot<T>(), s.get());
     InsertSubsystem(std::move(s));
     return ref;
   }
   // Registers an existing subsystem under an interface type as well.
   template <class Interface>
   void ProvideAs(Interface& s) {
-    subsystemsByType_[std::type_index(typeid(Interface))] = &s;
+    SetSubsystemSlot(TypeSlot<Interface>(), &s);
   }
 
   // Objects
@@ -105,7 +106,9 @@ class Engine {
   // made every frame (the current camera, the covering ad) cost a short walk.
   template <class T>
   const std::vector<Component*>& ComponentsOfType() const {
-    TypeIndexEntry& entry = typeIndex_[std::type_index(typeid(T))];
+    const std::size_t slot = TypeSlot<T>();
+    if (slot >= typeIndex_.size()) typeIndex_.resize(slot + 1);
+    TypeIndexEntry& entry = typeIndex_[slot];
     if (entry.version != componentsVersion_) {
       entry.list.clear();
       for (Component* c : components_)
@@ -139,6 +142,21 @@ class Engine {
   const std::vector<Component*>& components() const { return components_; }
 
  private:
+  // A small number per type, the same in every engine of the process.
+  static std::size_t NextTypeSlot();
+  template <class T>
+  static std::size_t SlotOf() {
+    static const std::size_t slot = NextTypeSlot();
+    return slot;
+  }
+  template <class T>
+  static std::size_t TypeSlot() {
+    return SlotOf<std::remove_cv_t<T>>();  // as typeid, const T is T
+  }
+  void SetSubsystemSlot(std::size_t slot, EngineSubsystem* s) {
+    if (slot >= subsystemSlots_.size()) subsystemSlots_.resize(slot + 1, nullptr);
+    subsystemSlots_[slot] = s;
+  }
   friend class GameObject;
   friend class Component;
   void InsertSubsystem(std::unique_ptr<EngineSubsystem> s);
@@ -169,7 +187,9 @@ class Engine {
   Invoker invoker_{time_, log_};
   CompletionQueue completions_;
   std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;
-  std::unordered_map<std::type_index, EngineSubsystem*> subsystemsByType_;
+  // By TypeSlot: a lookup made many times a frame is an array read, where a
+  // map by type_index hashed the type's whole name on every call.
+  std::vector<EngineSubsystem*> subsystemSlots_;
   std::unique_ptr<Scene> keptScene_;
   std::unique_ptr<Scene> activeScene_;
   std::vector<Component*> components_;
@@ -182,10 +202,10 @@ class Engine {
     std::uint64_t version = ~std::uint64_t{0};
     std::vector<Component*> list;
   };
-  mutable std::unordered_map<std::type_index, TypeIndexEntry> typeIndex_;
-  std::uint64_t componentsVersion_ = 0;  // changes whenever a component comes or goes
-  std::uint64_t objectsVersion_ = 0;     // changes whenever an object comes, goes or changes scene
-  std::uint64_t tagChanges_ = 0;         // counted by every object's Tag
+  mutable std::vector<TypeIndexEntry> typeIndex_;  // by TypeSlot
+  std::uint64_t componentsVersion_ = 0;            // changes whenever a component comes or goes
+  std::uint64_t objectsVersion_ = 0;               // changes whenever an object comes, goes or changes scene
+  std::uint64_t tagChanges_ = 0;                   // counted by every object's Tag
   struct TagIndexEntry {
     std::uint64_t objects = ~std::uint64_t{0};
     std::uint64_t tags = ~std::uint64_t{0};

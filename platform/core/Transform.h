@@ -87,6 +87,13 @@ class Transform {
   bool eulerFromSet_ = true;
   mutable Mat4 world_{1.0f};
   mutable bool worldDirty_ = true;
+  // Made from the same sums on first use after a change, so the values are
+  // exactly what computing them on every call gave (children set their world
+  // pose through these once per child, every frame).
+  mutable Mat4 inverseWorld_{1.0f};
+  mutable bool inverseDirty_ = true;
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool rotationDirty_ = true;
   std::uint64_t poseVersion_ = 1;
 };
 
