@@ -7,6 +7,8 @@
 #include "game/flow/ProgressStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphics.h"
 
@@ -135,6 +137,46 @@ std::optional<Vec3> CameraDirector::TargetNear(Vec3 tool) const {
   return best;
 }
 
+bool CameraDirector::Blocked(Vec3 from, Vec3 to, const Transform& machine) const {
+  const Vec3 d = to - from;
+  const float length = glm::length(d);
+  if (length < 1.0f) return false;
+  const std::optional<RaycastHit> hit = PhysicsWorld::Of(engine()).Raycast(from, d / length, length - 0.7f);
+  // The machine itself in the way is what the view is of.
+  return hit && hit->collider && &hit->collider->transform().root() != &machine;
+}
+
+void CameraDirector::ChooseStandpoint(const FollowCamera& cam, Transform& base, const Transform& tool,
+                                      std::optional<Vec3> goal, Vec3 forward) {
+  // Of the two sides, low and high: the one that sees most of the tool and its
+  // target past other machines and buildings; then the lower; then the side
+  // nearer the camera now, so the blend swings the least; then the arm's right.
+  Transform* followed = cam.target.get();
+  const Transform& machine = followed ? followed->root() : base.root();
+  const Vec3 now = cam.transform().position();
+  int bestScore = 1 << 20;
+  for (float pitch : {work.pitchDegrees, work.highPitchDegrees}) {
+    WorkViewValues values = work;
+    values.pitchDegrees = pitch;
+    float distance[2] = {0.0f, 0.0f};
+    int score[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      const float side = i == 0 ? 1.0f : -1.0f;
+      const FollowCamera::View v = WorkViewOf(base.position(), tool.position(), goal, forward, side, values);
+      distance[i] = glm::length(v.position - now);
+      score[i] = (Blocked(v.position, tool.position(), machine) ? 2 : 0) +
+                 (goal && Blocked(v.position, *goal + Vec3(0.0f, 0.3f, 0.0f), machine) ? 1 : 0);
+    }
+    const int pick = score[1] < score[0] || (score[1] == score[0] && distance[1] + 0.5f < distance[0]) ? 1 : 0;
+    if (score[pick] < bestScore) {
+      bestScore = score[pick];
+      side_ = pick == 0 ? 1.0f : -1.0f;
+      pitch_ = pitch;
+    }
+    if (bestScore == 0) break;
+  }
+}
+
 void CameraDirector::Update() {
   const Camera* current = Camera::Current(engine());
   int shown = -1;
@@ -159,7 +201,7 @@ void CameraDirector::Update() {
   FollowCamera& cam = *rig.camera;
   Transform* target = cam.target.get();
   const Transform* tool = rig.tool.get();
-  const Transform* base = rig.base.get();
+  Transform* base = rig.base.get();
   const bool hasArm = tool && base;
 
   if (hasArm && ArmMoved(rig))
@@ -173,15 +215,10 @@ void CameraDirector::Update() {
     if (objective) objective->CurrentTargets(targets_);
     const Vec3 forward = target ? target->forward() : Vec3(0.0f, 0.0f, 1.0f);
     const std::optional<Vec3> goal = TargetNear(tool->position());
-    if (!workOn_) {
-      // The side nearer the camera now, so the blend swings the least; the arm's right on a tie.
-      const Vec3 now = cam.transform().position();
-      const auto from = [&](float s) {
-        return glm::length(WorkViewOf(base->position(), tool->position(), goal, forward, s, work).position - now);
-      };
-      side_ = from(-1.0f) + 0.5f < from(1.0f) ? -1.0f : 1.0f;
-    }
-    cam.SetView(WorkViewOf(base->position(), tool->position(), goal, forward, side_, work));
+    if (!workOn_) ChooseStandpoint(cam, *base, *tool, goal, forward);
+    WorkViewValues values = work;
+    values.pitchDegrees = pitch_;
+    cam.SetView(WorkViewOf(base->position(), tool->position(), goal, forward, side_, values));
   } else if (mode_ == CameraMode::Top && target) {
     const Vec3 f = FlatDirection(target->forward(), Vec3(0.0f, 0.0f, 1.0f));
     const Vec3 r = glm::cross(Vec3(0.0f, 1.0f, 0.0f), f);

@@ -31,9 +31,10 @@ struct CameraRig {
 // Where the work view looks from: beside the arm, a little behind it, far
 // enough back to frame the arm's foot, the tool and the tool's target.
 struct WorkViewValues {
-  float pitchDegrees = 26.0f;   // looking down
-  float behindDegrees = 10.0f;  // turned from square-on towards the machine's rear
-  float margin = 1.4f;          // room round the framed points
+  float pitchDegrees = 26.0f;      // looking down
+  float highPitchDegrees = 55.0f;  // from higher up, when something stands in the way lower down
+  float behindDegrees = 10.0f;     // turned from square-on towards the machine's rear
+  float margin = 1.4f;             // room round the framed points
   float minDistance = 11.0f;
   float fieldOfView = 60.0f;  // vertical, degrees
   float aspect = 16.0f / 9.0f;
@@ -78,6 +79,11 @@ class CameraDirector : public Component {
  private:
   bool ArmMoved(const CameraRig& rig);
   std::optional<Vec3> TargetNear(Vec3 tool) const;
+  // Picks the side and height of the work view as it comes in.
+  void ChooseStandpoint(const FollowCamera& cam, Transform& base, const Transform& tool, std::optional<Vec3> goal,
+                        Vec3 forward);
+  // True when something other than `machine` stands between the two points.
+  bool Blocked(Vec3 from, Vec3 to, const Transform& machine) const;
   void ShowLabel();
 
   CameraMode mode_ = CameraMode::Auto;
@@ -86,6 +92,7 @@ class CameraDirector : public Component {
   std::vector<Vec3> lastPositions_;
   float holdLeft_ = 0.0f;
   float side_ = 1.0f;
+  float pitch_ = 26.0f;
   bool workOn_ = false;
   std::vector<GameObject*> targets_;
 };

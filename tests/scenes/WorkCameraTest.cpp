@@ -17,6 +17,7 @@
 #include "game/flow/ProgressStore.h"
 #include "platform/backend/sdl_gl/Png.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphics.h"
 #include "scenes/gameplay/MapLayout.h"
@@ -43,6 +44,7 @@ class WorkCameraTest : public MissionSceneTest {
     Steps(1);
   }
   Vec3 Bucket() { return Obj("Excavator").GetComponent<ExcavatorControl>()->hand->position(); }
+  Vec3 usual_{0.0f};
   bool OnScreen(Vec3 p) {
     const Camera* c = Current();
     return c && ViewOf(*c, kScreen, p).onScreen;
@@ -146,6 +148,34 @@ TEST_F(WorkCameraTest, TheViewKeyAndButtonCycleTheViewsAndTheChoiceSticks) {
   EXPECT_EQ(Label(), "View: Auto");
 }
 
+TEST_F(WorkCameraTest, TheWorkViewStandsWhereNothingElseHidesTheTool) {
+  const auto workView = [&](bool wall) {
+    StartAt(1);
+    FollowCamera& cam = View("ExcavatorCam");
+    if (wall) {
+      // A block on the line from the usual standpoint to the bucket.
+      const Vec3 bucket = Bucket();
+      GameObject& block = engine.CreateObject("Block");
+      block.transform().SetPosition(glm::mix(usual_, bucket, 0.6f));
+      block.AddComponent<BoxCollider>().size = Vec3(3.0f);
+      Steps(1);
+    }
+    Hold(ArmAxis::kBody, 1.0f);
+    StepSeconds(0.1);
+    Release();
+    StepSeconds(1.5);
+    EXPECT_TRUE(Director().workViewOn());
+    return cam.transform().position();
+  };
+  usual_ = workView(false);
+  const Vec3 other = workView(true);
+  EXPECT_GT(glm::length(other - usual_), 5.0f) << "another standpoint";
+  const Vec3 bucket = Bucket();
+  const std::optional<RaycastHit> hit =
+      PhysicsWorld::Of(engine).Raycast(other, glm::normalize(bucket - other), glm::length(bucket - other) - 0.7f);
+  EXPECT_TRUE(!hit || hit->collider->gameObject().name != "Block") << "the block is not in the way";
+}
+
 TEST_F(WorkCameraTest, AStoredValueThatIsNoViewStartsInAuto) {
   for (int stored : {-1, 4, 99}) {
     SCOPED_TRACE(stored);
@@ -208,8 +238,8 @@ class WorkCameraScreenshotTest : public WorkCameraTest {
   Digging& Dig() { return *Arm().hand->gameObject().GetComponent<Digging>(); }
   float Boom() { return Folded(Arm().lBow->localEulerAngles().x); }
   float Swing() { return Folded(Arm().body->localEulerAngles().y); }
-  Vec3 Magnet() {
-    for (Collider* c : Obj("MobileMagnetCrane").GetComponentsInChildren<Collider>(true))
+  Vec3 Magnet(const std::string& machine) {
+    for (Collider* c : Obj(machine).GetComponentsInChildren<Collider>(true))
       if (c->gameObject().CompareTag("Magnet")) return c->transform().position();
     return Vec3(0.0f);
   }
@@ -236,7 +266,7 @@ class WorkCameraScreenshotTest : public WorkCameraTest {
   }
 };
 
-TEST_F(WorkCameraScreenshotTest, TheWorkViewShowsTheToolAndItsTargetInMissionsOneSixAndSeven) {
+TEST_F(WorkCameraScreenshotTest, TheWorkViewShowsTheToolAndItsTargetInMissionsOneFiveSixAndSeven) {
   WS_REQUIRE_GL();
   struct Case {
     const char* file;
@@ -278,7 +308,13 @@ TEST_F(WorkCameraScreenshotTest, TheWorkViewShowsTheToolAndItsTargetInMissionsOn
          Place("MobileMagnetCrane", {{76.0f, -2.1f, 141.0f}, 0.0f});
          Nudge(ArmAxis::kArm, -1.0f);
        },
-       [&] { return Magnet(); }},
+       [&] { return Magnet("MobileMagnetCrane"); }},
+      {"work_m5_hydrant.png",
+       [&] {
+         StartAt(5);
+         Nudge(ArmAxis::kArm, -1.0f, 0.4);
+       },
+       [&] { return Magnet("MagnetPicker"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
