@@ -40,10 +40,18 @@ void ControlHighlight::Update() {
   if (!collected_) Collect();
   const float t = static_cast<float>(std::fmod(time().unscaledTime / std::max(period, 0.05f), 1.0));
   const float pulse = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * t);
-  for (const Control& c : controls_) {
+  const MissionObjective* o = objective.get();
+  const ObjectiveStep* step = o ? o->current() : nullptr;
+  const int mission = o ? o->mission() : -1, index = o ? o->stepIndex() : -1;
+  const bool stepChanged = step != neededFor_ || mission != neededMission_ || index != neededIndex_;
+  neededFor_ = step;
+  neededMission_ = mission;
+  neededIndex_ = index;
+  for (Control& c : controls_) {
     Image* image = c.image.get();
     if (!image) continue;
-    image->color = Needed(image->gameObject()) ? glm::mix(c.own, glow, 0.35f + 0.65f * pulse) : c.own;
+    if (stepChanged) c.needed = Needed(image->gameObject());
+    image->color = c.needed ? glm::mix(c.own, glow, 0.35f + 0.65f * pulse) : c.own;
   }
 }
 

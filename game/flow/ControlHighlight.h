@@ -10,6 +10,7 @@ namespace ws {
 
 class Image;
 class MissionObjective;
+struct ObjectiveStep;
 
 // Makes the on-screen controls the current step needs glow: a hold button or
 // stick whose axis the step names, or a button object the step names, pulses
@@ -30,10 +31,15 @@ class ControlHighlight : public Component {
   struct Control {
     Ref<Image> image;
     Vec4 own{1.0f};
+    bool needed = false;
   };
   void Collect();
   std::vector<Control> controls_;
   bool collected_ = false;
+  // The step the `needed` flags were worked out for: they change only with it.
+  const ObjectiveStep* neededFor_ = nullptr;
+  int neededMission_ = -1;
+  int neededIndex_ = -1;
 };
 
 }  // namespace ws

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,13 +33,15 @@ float Segment(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 // A closed polygon: distance to its edges, negative inside (even-odd rule).
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
+float Polygon(Vec2 p, std::initializer_list<Vec2> v) {
   float d = 1e9f;
   bool inside = false;
+  // An initializer list, not a vector: painting asks this some 65,000 times an icon.
+  const Vec2* pts = v.begin();
   for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-    d = std::min(d, Segment(p, v[j], v[i]));
-    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-      inside = !inside;
+    const Vec2 a = pts[j], b = pts[i];
+    d = std::min(d, Segment(p, a, b));
+    if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x) inside = !inside;
   }
   return inside ? -d : d;
 }
