@@ -46,37 +46,40 @@ float Polygon(Vec2 p, std::initializer_list<Vec2> v) {
   return inside ? -d : d;
 }
 
-// White where the shape is, dark in a band around it, antialiased.
+// White where the shape is, dark in a band around it, antialiased. Painted the
+// first time the picture is drawn: a headless run never draws one.
 std::shared_ptr<Sprite> Paint(std::string name, const Shape& shape) {
   auto texture = std::make_shared<Texture>();
   texture->name = name;
   texture->width = kSize;
   texture->height = kSize;
-  texture->rgba.assign(static_cast<size_t>(kSize * kSize * 4), 0);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      float fill = 0.0f, ink = 0.0f;
-      for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / kSize * 2.0f - 1.0f;
-          const float v = 1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / kSize * 2.0f;
-          const float d = shape(Vec2(u, v));
-          if (d <= 0.0f)
-            fill += 1.0f;
-          else if (d <= kOutline)
-            ink += 1.0f;
-        }
-      const float n = static_cast<float>(kSamples * kSamples);
-      const float a = (fill + ink) / n;
-      if (a <= 0.0f) continue;
-      const float white = fill / (fill + ink);
-      const Vec4 c = glm::mix(kInk, Vec4(1.0f), white);
-      std::uint8_t* px = &texture->rgba[static_cast<size_t>((y * kSize + x) * 4)];
-      px[0] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
-      px[1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
-      px[2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
-      px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
-    }
+  texture->paint = [shape](Texture& t) {
+    t.rgba.assign(static_cast<size_t>(kSize * kSize * 4), 0);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float fill = 0.0f, ink = 0.0f;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx) {
+            const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / kSize * 2.0f - 1.0f;
+            const float v = 1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / kSize * 2.0f;
+            const float d = shape(Vec2(u, v));
+            if (d <= 0.0f)
+              fill += 1.0f;
+            else if (d <= kOutline)
+              ink += 1.0f;
+          }
+        const float n = static_cast<float>(kSamples * kSamples);
+        const float a = (fill + ink) / n;
+        if (a <= 0.0f) continue;
+        const float white = fill / (fill + ink);
+        const Vec4 c = glm::mix(kInk, Vec4(1.0f), white);
+        std::uint8_t* px = &t.rgba[static_cast<size_t>((y * kSize + x) * 4)];
+        px[0] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
+        px[1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
+        px[2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+        px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+      }
+  };
   auto sprite = std::make_shared<Sprite>();
   sprite->name = std::move(name);
   sprite->texture = std::move(texture);

@@ -169,6 +169,7 @@ const UiRenderer::Glyph* UiRenderer::GlyphFor(const Font& font, int glyph, int p
 }
 
 GLuint UiRenderer::TextureFor(const std::shared_ptr<ws::Texture>& texture) {
+  if (texture) EnsurePixels(*texture);
   if (!texture || texture->width <= 0 || texture->height <= 0 ||
       texture->rgba.size() < static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4)
     return 0;
