@@ -95,6 +95,12 @@ Vec3 VehicleController::wheelPosition(int index) const {
   return p;
 }
 
+void VehicleController::wheelPose(int index, Vec3& position, Quat& rotation) const {
+  position = Vec3(0.0f);
+  rotation = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (rec_) PhysicsWorld::Of(engine()).WheelPose(*this, index, position, rotation);
+}
+
 Quat VehicleController::wheelRotation(int index) const {
   Vec3 p(0.0f);
   Quat q(1.0f, 0.0f, 0.0f, 0.0f);

@@ -87,6 +87,8 @@ class VehicleController : public Component {
   // World pose of a wheel's centre and its spin and steering, for wheel models.
   Vec3 wheelPosition(int index) const;
   Quat wheelRotation(int index) const;
+  // Both at once (a wheel model every frame: one lookup, not two).
+  void wheelPose(int index, Vec3& position, Quat& rotation) const;
   // Current angle of the steered wheels, degrees, + right.
   float steeringAngle() const { return steering_; }
   // The wheel forces and steering of the last step.

@@ -55,8 +55,12 @@ void WheelVisuals::Update() {
   if (!v) return;
   const int n = std::min(v->wheelCount(), static_cast<int>(wheels.size()));
   for (int i = 0; i < n; ++i)
-    if (Transform* t = wheels[static_cast<size_t>(i)].get())
-      t->SetPositionAndRotation(v->wheelPosition(i), v->wheelRotation(i));
+    if (Transform* t = wheels[static_cast<size_t>(i)].get()) {
+      Vec3 p;
+      Quat q;
+      v->wheelPose(i, p, q);
+      t->SetPositionAndRotation(p, q);
+    }
 }
 
 }  // namespace ws
