@@ -63,32 +63,39 @@ void ObjectiveBeacons::Update() {
   const Vec2 screen = UiSystem::Of(engine()).screenSize();
   const float scale = canvas ? canvas->ScaleFactor(screen) : 1.0f;
   const std::optional<Vec3> player = camera ? PlayerPosition(*camera) : std::nullopt;
+  offScreen_.clear();
+  if (camera)
+    for (GameObject* target : targets) {
+      const Vec3 at = target->transform().position();
+      const BeaconView v = ViewOf(*camera, screen, at + Vec3(0.0f, beaconHeight * 0.5f, 0.0f));
+      if (v.onScreen) continue;
+      const Vec3 d = at - player.value_or(at);
+      offScreen_.push_back({std::sqrt(d.x * d.x + d.z * d.z), at, v.direction});
+    }
+  // Nearest first; a stable order keeps equally far targets from swapping arrows.
+  std::stable_sort(offScreen_.begin(), offScreen_.end(),
+                   [](const OffScreen& a, const OffScreen& b) { return a.distance < b.distance; });
   for (size_t i = 0; i < arrows.size(); ++i) {
     RectTransform* arrow = arrows[i].get();
     if (!arrow) continue;
     GameObject& object = arrow->gameObject();
-    bool show = false;
-    if (camera && i < targets.size()) {
-      const Vec3 at = targets[i]->transform().position();
-      const BeaconView v = ViewOf(*camera, screen, at + Vec3(0.0f, beaconHeight * 0.5f, 0.0f));
-      show = !v.onScreen;
-      if (show) {
-        const Vec2 edge = EdgePoint(screen, v.direction, edgeMargin);
-        // The canvas lays out from the bottom-left corner, y up, in reference pixels.
-        arrow->anchorMin = arrow->anchorMax = Vec2(0.0f);
-        arrow->anchoredPosition = Vec2(edge.x, screen.y - edge.y) / std::max(scale, 1e-3f);
-        const Vec3 e = object.transform().localEulerAngles();
-        object.transform().SetLocalEulerAngles(Vec3(e.x, e.y, glm::degrees(std::atan2(v.direction.y, v.direction.x))));
-        if (i < distances.size())
-          if (Text* label = distances[i].get()) {
-            const Vec3 d = at - player.value_or(at);
-            label->text = std::to_string(static_cast<int>(std::lround(std::sqrt(d.x * d.x + d.z * d.z)))) + " m";
-            if (auto* rt = label->gameObject().GetComponent<RectTransform>()) {
-              rt->anchorMin = rt->anchorMax = Vec2(0.0f);
-              rt->anchoredPosition = arrow->anchoredPosition - v.direction * labelOffset;
-            }
+    const bool show = i < offScreen_.size();
+    if (show) {
+      const OffScreen& o = offScreen_[i];
+      const Vec2 edge = EdgePoint(screen, o.direction, edgeMargin);
+      // The canvas lays out from the bottom-left corner, y up, in reference pixels.
+      arrow->anchorMin = arrow->anchorMax = Vec2(0.0f);
+      arrow->anchoredPosition = Vec2(edge.x, screen.y - edge.y) / std::max(scale, 1e-3f);
+      const Vec3 e = object.transform().localEulerAngles();
+      object.transform().SetLocalEulerAngles(Vec3(e.x, e.y, glm::degrees(std::atan2(o.direction.y, o.direction.x))));
+      if (i < distances.size())
+        if (Text* label = distances[i].get()) {
+          label->text = std::to_string(static_cast<int>(std::lround(o.distance))) + " m";
+          if (auto* rt = label->gameObject().GetComponent<RectTransform>()) {
+            rt->anchorMin = rt->anchorMax = Vec2(0.0f);
+            rt->anchoredPosition = arrow->anchoredPosition - o.direction * labelOffset;
           }
-      }
+        }
     }
     if (object.activeSelf() != show) object.SetActive(show);
     if (i < distances.size())

@@ -28,14 +28,16 @@ BeaconView ViewOf(const Camera& camera, Vec2 screenSize, Vec3 world);
 Vec2 EdgePoint(Vec2 screenSize, Vec2 direction, float margin);
 
 // Marks the current step's targets: a beacon over each (a 3D marker that also
-// pulses on the mini-map), and while a target is off screen an arrow at the
-// screen's edge pointing to it with the distance in metres. The scene builds
-// the pools; the component moves, turns and shows them.
+// pulses on the mini-map), and for the targets off screen, nearest first, an
+// arrow at the screen's edge pointing to each with the distance in metres, as
+// many as there are arrows (several arrows to one cluster of targets would pile
+// up on one edge). The scene builds the pools; the component moves, turns and
+// shows them.
 class ObjectiveBeacons : public Component {
  public:
   Ref<MissionObjective> objective;
   std::vector<Ref<GameObject>> beacons;    // 3D markers, one per target at most
-  std::vector<Ref<RectTransform>> arrows;  // edge arrows (their image points right)
+  std::vector<Ref<RectTransform>> arrows;  // edge arrows (their image points right), nearest target first
   std::vector<Ref<Text>> distances;        // one per arrow, beside it
   Ref<Canvas> canvas;                      // the arrows' canvas, for its scale
   float beaconHeight = 2.6f;               // metres above the target's origin
@@ -50,7 +52,13 @@ class ObjectiveBeacons : public Component {
   static std::optional<Vec3> PlayerPosition(const Camera& camera);
 
  private:
+  struct OffScreen {
+    float distance;
+    Vec3 at;
+    Vec2 direction;
+  };
   std::vector<GameObject*> targets_;  // this frame's, kept to allocate nothing
+  std::vector<OffScreen> offScreen_;  // the same
 };
 
 }  // namespace ws

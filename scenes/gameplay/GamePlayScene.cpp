@@ -71,8 +71,10 @@ struct GamePlayLayout {
   int objectiveFontSize = 24;
   Vec2 missionLabelAt{130.0f, -110.0f};
   Vec2 missionLabelSize{200.0f, 36.0f};
-  // Beacons: as many as a step has targets at most.
-  int beaconCount = 3;
+  // Beacons: as many as a step has targets at most (mission 10's seven gravel heaps).
+  int beaconCount = 8;
+  // Edge arrows, to the nearest targets off screen: more than one piles up on one edge.
+  int edgeArrowCount = 1;
   Vec2 edgeArrowSize{64.0f, 48.0f};
   Vec2 distanceSize{110.0f, 34.0f};
   Vec4 beaconColor{0.2f, 1.0f, 0.3f, 0.9f};
@@ -285,7 +287,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   // The controls the current step needs glow.
   objectiveObject.AddComponent<ControlHighlight>().objective = objective;
 
-  // Beacons over the current step's targets, and arrows at the edge for those off screen.
+  // Beacons over the current step's targets, and an arrow at the edge to the nearest one off screen.
   auto& beacons = objectiveObject.AddComponent<ObjectiveBeacons>();
   beacons.objective = objective;
   beacons.canvas = hud.GetComponent<Canvas>();
@@ -307,7 +309,9 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
     mark.onTop = true;
     beacon.SetActive(false);
     beacons.beacons.emplace_back(beacon);
-
+  }
+  for (int i = 0; i < l.edgeArrowCount; ++i) {
+    const std::string n = std::to_string(i + 1);
     Image& arrow = ui::MakeImage(pnGamePlay.transform(), "EdgeArrow" + n, icons::Arrow(),
                                  ui::Rect::Anchored(Vec2(0.0f), Vec2(0.0f), l.edgeArrowSize));
     arrow.color = l.beaconColor;

@@ -113,6 +113,35 @@ TEST_F(BeaconsTest, ATargetOutOfViewGetsAnEdgeArrowWithItsDistance) {
   EXPECT_FALSE(beacons->distances[0]->gameObject().activeSelf());
 }
 
+// A step with several targets (mission 10's gravel heaps): a beacon over each,
+// and the one arrow to the nearest of those off screen, whatever their order.
+TEST_F(BeaconsTest, SeveralTargetsShareOneArrowToTheNearestOffScreen) {
+  GameObject& inView = engine.CreateObject("InView");
+  GameObject& farRight = engine.CreateObject("FarRight");
+  GameObject& nearLeft = engine.CreateObject("NearLeft");
+  inView.transform().SetPosition(Vec3(0.0f, 0.0f, 15.0f));    // nearer than both, but on screen
+  farRight.transform().SetPosition(Vec3(40.0f, 0.0f, 0.0f));  // listed before the nearer one
+  nearLeft.transform().SetPosition(Vec3(-25.0f, 0.0f, 0.0f));
+  // Declared again before the first frame: these are mission 1's steps now.
+  objective->Declare(1, {{"Roll every heap", steps::Gone(inView), {inView, farRight, nearLeft}, {}}});
+  for (int i = 0; i < 2; ++i) {
+    GameObject& b = engine.CreateObject("Beacon" + std::to_string(i + 2));
+    b.SetActive(false);
+    beacons->beacons.emplace_back(b);
+  }
+  Frames(2);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(beacons->beacons[i]->activeSelf()) << "beacon " << i;
+  ASSERT_TRUE(arrow().activeSelf());
+  EXPECT_NEAR(arrow().GetComponent<RectTransform>()->anchoredPosition.x, beacons->edgeMargin, 1.0f)
+      << "on the left edge, towards the nearer target off screen";
+  EXPECT_EQ(beacons->distances[0]->text, "25 m");
+
+  nearLeft.transform().SetPosition(Vec3(-60.0f, 0.0f, 0.0f));
+  Frames(1);
+  EXPECT_EQ(beacons->distances[0]->text, "40 m") << "the far right one is now the nearest";
+  EXPECT_NEAR(arrow().GetComponent<RectTransform>()->anchoredPosition.x, kScreen.x - beacons->edgeMargin, 1.0f);
+}
+
 TEST_F(BeaconsTest, ThePlayerMarkerRidesOnWhatTheCameraFollows) {
   GameObject& vehicle = engine.CreateObject("Vehicle");
   vehicle.transform().SetPositionAndRotation(Vec3(4.0f, 1.0f, 9.0f), QuatFromEuler(Vec3(0.0f, 90.0f, 0.0f)));
