@@ -1,6 +1,7 @@
 // Mission 1, the burst main: the excavator digs the pit open and parks, the
 // worker walks into the bulldozer's basket, the bulldozer parks at the pit and
 // the rider hammers.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/flow/MissionObjective.h"
 #include "game/flow/StepConditions.h"
 #include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/LeakRideSteps.h"
 #include "scenes/gameplay/Mission1Objects.h"
 #include "scenes/gameplay/MissionWiring.h"
 
@@ -24,9 +26,7 @@ std::vector<ObjectiveStep> Mission1Steps(const ExcavatorRig& excavator, const Bu
                                          const WalkingWorker& worker, const Mission1Objects& m1,
                                          const GameObject* workBtn) {
   using namespace steps;
-  const Ref<GameObject> rider = buldozer.riderWorker ? &buldozer.riderWorker->gameObject() : nullptr;
-  const Ref<BuldozerWorker> riderWorker = buldozer.riderWorker;
-  return {
+  std::vector<ObjectiveStep> out{
       {"Drive the excavator to the broken ground",
        AnyOf({Near(excavator.shell.root, m1.digArea, kDigApproachMetres), Gone(m1.digArea)}),
        {m1.digArea},
@@ -40,19 +40,11 @@ std::vector<ObjectiveStep> Mission1Steps(const ExcavatorRig& excavator, const Bu
        RendererOff(m1.excavatorParking),
        {m1.excavatorParking},
        {"Throttle", "Steering"}},
-      {"Walk the worker into the bulldozer's basket",
-       Inactive(worker.figure.root),
-       {buldozer.workerIndicator},
-       {"WalkX", "WalkY"}},
-      {"Drive the bulldozer onto the marked place",
-       RendererOff(m1.buldozerParking),
-       {m1.buldozerParking},
-       {"Throttle", "Steering"}},
-      {"Press Work to repair the leak",
-       [riderWorker] { return riderWorker && riderWorker->workPressed(); },
-       {m1.water},
-       {workBtn ? workBtn->name : "WorkBtn"}},
   };
+  std::vector<ObjectiveStep> ride = LeakRideSteps(worker, buldozer, m1.buldozerParking, m1.water, workBtn,
+                                                  "Drive the bulldozer onto the marked place");
+  out.insert(out.end(), std::make_move_iterator(ride.begin()), std::make_move_iterator(ride.end()));
+  return out;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // edge onto the bridge and parks, the worker walks into the bulldozer's basket,
 // the bulldozer parks under the bridge, the basket is lifted to the leak and the
 // rider works. The pipe and Lev2Indicator are placed by the start-up.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
 #include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/LeakRideSteps.h"
 #include "scenes/gameplay/MapLayout.h"
 #include "scenes/gameplay/Mission1Objects.h"
 #include "scenes/gameplay/MissionWiring.h"
@@ -138,9 +140,8 @@ std::vector<ObjectiveStep> Mission2Steps(const MissionRigs& r, const Mission2Obj
   using namespace steps;
   const Ref<GameObject> pipe = m2.pipe;
   const Ref<Transform> magnet = r.crane.magnet;
-  const Ref<BuldozerWorker> riderWorker = r.buldozer.riderWorker;
   const auto carried = [pipe, magnet] { return Carried(pipe, magnet); };
-  return {
+  std::vector<ObjectiveStep> out{
       {"Drive the magnet crane to the pipe",
        AnyOf({Near(r.crane.shell.root, pipe, 12.0f), carried, RendererOff(m2.place)}),
        {pipe},
@@ -154,19 +155,11 @@ std::vector<ObjectiveStep> Mission2Steps(const MissionRigs& r, const Mission2Obj
        {m2.place},
        {"Throttle", "Steering", "ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm"}},
       {"Park the crane on the green place", RendererOff(m2.craneParking), {m2.craneParking}, {"Throttle", "Steering"}},
-      {"Walk the worker into the bulldozer's basket",
-       Inactive(r.worker.figure.root),
-       {r.buldozer.workerIndicator},
-       {"WalkX", "WalkY"}},
-      {"Drive the bulldozer to the green place under the bridge",
-       RendererOff(m2.buldozerParking),
-       {m2.buldozerParking},
-       {"Throttle", "Steering"}},
-      {"Press Work to repair the leak",
-       [riderWorker] { return riderWorker && riderWorker->workPressed(); },
-       {m2.water},
-       {workBtn ? workBtn->name : "WorkBtn"}},
   };
+  std::vector<ObjectiveStep> ride = LeakRideSteps(r.worker, r.buldozer, m2.buldozerParking, m2.water, workBtn,
+                                                  "Drive the bulldozer to the green place under the bridge");
+  out.insert(out.end(), std::make_move_iterator(ride.begin()), std::make_move_iterator(ride.end()));
+  return out;
 }
 
 }  // namespace
