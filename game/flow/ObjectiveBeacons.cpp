@@ -70,11 +70,13 @@ void ObjectiveBeacons::Update() {
       const BeaconView v = ViewOf(*camera, screen, at + Vec3(0.0f, beaconHeight * 0.5f, 0.0f));
       if (v.onScreen) continue;
       const Vec3 d = at - player.value_or(at);
-      offScreen_.push_back({std::sqrt(d.x * d.x + d.z * d.z), at, v.direction});
+      offScreen_.push_back({std::sqrt(d.x * d.x + d.z * d.z), offScreen_.size(), at, v.direction});
     }
-  // Nearest first; a stable order keeps equally far targets from swapping arrows.
-  std::stable_sort(offScreen_.begin(), offScreen_.end(),
-                   [](const OffScreen& a, const OffScreen& b) { return a.distance < b.distance; });
+  // Nearest first, equally far ones in step order so their arrows do not swap;
+  // std::sort, since a stable sort would allocate every frame.
+  std::sort(offScreen_.begin(), offScreen_.end(), [](const OffScreen& a, const OffScreen& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
   for (size_t i = 0; i < arrows.size(); ++i) {
     RectTransform* arrow = arrows[i].get();
     if (!arrow) continue;

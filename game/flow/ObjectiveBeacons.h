@@ -54,6 +54,7 @@ class ObjectiveBeacons : public Component {
  private:
   struct OffScreen {
     float distance;
+    size_t order;  // among this frame's targets off screen
     Vec3 at;
     Vec2 direction;
   };
