@@ -1,5 +1,6 @@
 #include "app/lib/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,22 @@ std::optional<double> Seconds(std::string_view option, std::string_view s, std::
     return std::nullopt;
   }
   return seconds;
+}
+
+// "10,20.5": ascending times, each once.
+std::vector<double> SecondsList(std::string_view option, std::string_view s, std::string& error) {
+  std::vector<double> times;
+  for (size_t from = 0;;) {
+    const size_t comma = std::min(s.find(',', from), s.size());
+    const auto seconds = Seconds(option, s.substr(from, comma - from), error);
+    if (!seconds) return {1.0};
+    times.push_back(*seconds);
+    if (comma == s.size()) break;
+    from = comma + 1;
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  return times;
 }
 
 std::optional<double> Share(std::string_view option, std::string_view s, std::string& error) {
@@ -103,7 +120,11 @@ std::string UsageText() {
          "                        \"all\") from the first screen on; one line per mission;\n"
          "                        status 0 only when every listed mission was completed\n"
          "  --screenshot FILE     write a PNG of the frame at --screenshot-at seconds\n"
-         "  --screenshot-at S     unscaled seconds for --screenshot (default 1)\n"
+         "  --screenshot-at S     unscaled seconds for --screenshot (default 1); a list\n"
+         "                        (\"10,20.5\") writes one picture per time, the time\n"
+         "                        added to FILE's name (shot-10.0.png, shot-20.5.png);\n"
+         "                        headless, only the frames just before a picture are\n"
+         "                        drawn\n"
          "  --offscreen           render into an invisible surface (no display needed)\n"
          "  --fullscreen          start in fullscreen at the display's resolution (F11 toggles)\n"
          "  --window WxH          window size in screen points (default 1280x720); any\n"
@@ -167,8 +188,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       if (const char* v = value(arg))
         if (auto seconds = Seconds(arg, v, r.error)) r.options.maxSeconds = *seconds;
     } else if (arg == "--screenshot-at") {
-      if (const char* v = value(arg))
-        if (auto seconds = Seconds(arg, v, r.error)) r.options.screenshotAt = *seconds;
+      if (const char* v = value(arg)) r.options.screenshotAt = SecondsList(arg, v, r.error);
     } else if (arg == "--screenshot") {
       if (const char* v = value(arg)) r.options.screenshot = std::filesystem::path(v);
     } else if (arg == "--offscreen") {
@@ -220,10 +240,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (!r.error.empty()) return r;
   }
   // The run stops at --max-seconds; a picture asked for after that would never come.
-  if (r.options.screenshot && r.options.maxSeconds && r.options.screenshotAt > *r.options.maxSeconds + 1e-6) {
+  if (r.options.screenshot && r.options.maxSeconds && r.options.screenshotAt.back() > *r.options.maxSeconds + 1e-6) {
     char line[160];
     std::snprintf(line, sizeof line, "--screenshot-at %g is after the end of the run (--max-seconds %g)",
-                  r.options.screenshotAt, *r.options.maxSeconds);
+                  r.options.screenshotAt.back(), *r.options.maxSeconds);
     r.error = line;
   }
   return r;

@@ -25,7 +25,9 @@ struct GameOptions {
   // Missions the game's own bots play, in order (--autoplay 1,6 or all).
   std::optional<std::vector<int>> autoplay;
   std::optional<std::filesystem::path> screenshot;
-  double screenshotAt = 1.0;
+  // Ascending unscaled seconds; with several, one picture per time (see
+  // BackendOptions::ScreenshotPathFor).
+  std::vector<double> screenshotAt{1.0};
   bool offscreen = false;
   bool fullscreen = false;
   // The local ad networks: --ads off, --ad-fill P, --ad-latency S.

@@ -147,7 +147,7 @@ int CheckScreenshot(Engine& engine, const Backend& backend, const GameOptions& o
     case Backend::TimedScreenshot::Pending: {
       char line[160];
       std::snprintf(line, sizeof line, "the run ended at %.2f s, before --screenshot-at %g", engine.time().unscaledTime,
-                    options.screenshotAt);
+                    options.screenshotAt.back());
       engine.log().Write("worksite: no screenshot written to " + options.screenshot->string() + ": " + line);
       break;
     }

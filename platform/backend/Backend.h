@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +24,13 @@ struct BackendOptions {
   int width = 1280;  // window size in screen points (drawable pixels may be more on high-density screens)
   int height = 720;
   bool fullscreen = false;  // fullscreen at the display's own resolution
-  // Writes a PNG of the frame at `screenshotAtSeconds` of unscaled time.
+  // Writes a PNG of the frame at each of `screenshotAtSeconds` (ascending) of
+  // unscaled time: one picture at `screenshotPath`, several named by
+  // ScreenshotPathFor. An invisible run draws only the frames just before a
+  // picture.
   std::optional<std::string> screenshotPath;
-  double screenshotAtSeconds = 1.0;
-  bool quitAfterScreenshot = false;  // for CI runs that only want the picture
+  std::vector<double> screenshotAtSeconds{1.0};
+  bool quitAfterScreenshot = false;  // after the last picture: for CI runs that only want pictures
   // Where F12 puts its timestamped PNGs; empty: the working directory.
   std::string screenshotDir;
   bool vsync = true;
@@ -42,6 +47,18 @@ struct BackendOptions {
   // Offscreen frames are drawn at full scale (exact pictures for tests) unless
   // this lets the automatic render scale work there too (benchmarks).
   bool adaptOffscreen = false;
+
+  // The file for the picture at screenshotAtSeconds[i]: `screenshotPath` for a
+  // single picture; with several, the time joins the name ("shot.png" at
+  // 12.5 s: "shot-12.5.png").
+  std::string ScreenshotPathFor(size_t i) const {
+    const std::string path = screenshotPath.value_or("");
+    if (screenshotAtSeconds.size() < 2 || i >= screenshotAtSeconds.size()) return path;
+    char at[32];
+    std::snprintf(at, sizeof at, "-%.1f", screenshotAtSeconds[i]);
+    const std::filesystem::path p(path);
+    return (p.parent_path() / (p.stem().string() + at + p.extension().string())).string();
+  }
 };
 
 // What the app runs on: a window with OpenGL, or nothing at all. Create

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,7 +169,7 @@ TEST_P(ScreenshotOutcomeTest, APictureAskedForIsWrittenOrTheRunFails) {
   test::ScopedEnv threads("LP_NUM_THREADS", "0");
   GameOptions options = Headless();
   options.screenshot = fs::path(Expand(c.path));
-  options.screenshotAt = c.at;
+  options.screenshotAt = {c.at};
   options.maxSeconds = c.maxSeconds;
   if (c.script) options.inputScript = Write("script.txt", c.script);
   ASSERT_EQ(Run(options), c.exit);
@@ -238,6 +239,69 @@ TEST(ScreenshotCommandLineTest, APictureAfterTheLastSecondIsRefusedUpFront) {
     const CommandLineResult r = ParseCommandLine(static_cast<int>(c.args.size()), c.args.data());
     EXPECT_EQ(r.error, c.error);
   }
+}
+
+TEST(ScreenshotCommandLineTest, SeveralTimesAreAnAscendingListOfSeconds) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<double> times;  // empty: refused
+    const char* error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"worksite"}, {1.0}, ""},
+           {{"worksite", "--screenshot-at", "2.5"}, {2.5}, ""},
+           {{"worksite", "--screenshot-at", "20,10.5,20,0"}, {0.0, 10.5, 20.0}, ""},
+           {{"worksite", "--screenshot-at", "10,"}, {}, "--screenshot-at needs a number of seconds"},
+           {{"worksite", "--screenshot-at", "5,-1"}, {}, "--screenshot-at needs a number of seconds"},
+           {{"worksite", "--screenshot-at", "5;6"}, {}, "--screenshot-at needs a number of seconds"},
+           // The last picture decides whether the run lasts long enough.
+           {{"worksite", "--screenshot", "s.png", "--screenshot-at", "1,9", "--max-seconds", "5"},
+            {},
+            "--screenshot-at 9 is after the end of the run (--max-seconds 5)"},
+       }) {
+    const CommandLineResult r = ParseCommandLine(static_cast<int>(c.args.size()), c.args.data());
+    if (c.times.empty()) {
+      EXPECT_TRUE(r.error.starts_with(c.error)) << r.error;
+    } else {
+      EXPECT_TRUE(r.error.empty()) << r.error;
+      EXPECT_EQ(r.options.screenshotAt, c.times);
+    }
+  }
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A headless run draws only just before each picture; what it draws must not
+// depend on the frames it skipped. Mission 1 is in play from 14 s, its
+// excavator and shadows moving.
+TEST_F(RunOutcomesTest, SeveralPicturesEachNamedByItsTimeAndDrawnAsIfEveryFrameWere) {
+  WS_REQUIRE_GL();
+  test::KeepGlDriverLoaded();
+  test::ScopedEnv threads("LP_NUM_THREADS", "0");
+  GameOptions every = Headless();
+  every.autoplay = std::vector<int>{1};
+  every.offline = true;
+  every.maxSeconds = 15.5;
+  every.screenshot = dir / "every.png";
+  // A picture every 0.1 s: every frame from 13.9 s on is drawn.
+  every.screenshotAt.clear();
+  for (int tenth = 140; tenth <= 150; ++tenth) every.screenshotAt.push_back(tenth / 10.0);
+  ASSERT_EQ(Run(every), 0);
+  for (const char* name : {"every-14.0.png", "every-14.5.png", "every-15.0.png"})
+    EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
+  EXPECT_FALSE(fs::exists(dir / "every.png"));
+
+  fs::remove_all(data);
+  GameOptions once = every;
+  once.screenshot = dir / "once.png";
+  once.screenshotAt = {15.0};
+  ASSERT_EQ(Run(once), 0);
+  const std::string picture = FileBytes(dir / "once.png");
+  ASSERT_FALSE(picture.empty());
+  EXPECT_TRUE(picture == FileBytes(dir / "every-15.0.png")) << "the picture depends on the frames drawn before it";
 }
 
 // --- Saved progress that cannot be written -----------------------------------

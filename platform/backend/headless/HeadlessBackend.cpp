@@ -31,9 +31,9 @@ HeadlessBackend::HeadlessBackend(Engine& engine, const BackendOptions& options)
     : width_(options.width), height_(options.height), screenshotAsked_(options.screenshotPath.has_value()) {
   UiSystem::Of(engine).SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
   engine.application().SetHeadless(true);
-  if (options.screenshotPath)
-    engine.AddSubsystem(std::make_unique<HeadlessScreenshotNote>(options.screenshotAtSeconds, *options.screenshotPath,
-                                                                 options.quitAfterScreenshot));
+  if (options.screenshotPath && !options.screenshotAtSeconds.empty())
+    engine.AddSubsystem(std::make_unique<HeadlessScreenshotNote>(options.screenshotAtSeconds.front(),
+                                                                 *options.screenshotPath, options.quitAfterScreenshot));
 }
 
 bool HeadlessBackend::CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -531,6 +531,7 @@ void SdlGlBackend::RenderFrame(Engine& engine) {
   UpdateSize();
   UiSystem& ui = UiSystem::Of(engine);
   ui.SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+  if (!DrawsForScreenshots(engine)) return;
   const int oldWidth = targetWidth_, oldHeight = targetHeight_;
   EnsureTarget();
   if (!fbo_) return;
@@ -636,16 +637,30 @@ void SdlGlBackend::DrawStatistics(Engine& engine, const DisplaySettings& display
 }
 
 void SdlGlBackend::TakeScreenshots(Engine& engine) {
-  if (options_.screenshotPath && !timedShotDone_ && engine.time().unscaledTime + 1e-9 >= options_.screenshotAtSeconds) {
-    timedShotDone_ = true;
-    const bool ok = SaveScreenshot(*options_.screenshotPath);
-    timedShot_ = ok ? TimedScreenshot::Written : TimedScreenshot::Failed;
-    if (options_.quitAfterScreenshot) engine.application().Quit(ok ? 0 : 1);
+  const std::vector<double>& times = options_.screenshotAtSeconds;
+  if (options_.screenshotPath && timedShotsTaken_ < times.size()) {
+    // Two times within one frame get the same frame.
+    while (timedShotsTaken_ < times.size() && engine.time().unscaledTime + 1e-9 >= times[timedShotsTaken_])
+      if (!SaveScreenshot(options_.ScreenshotPathFor(timedShotsTaken_++))) timedShotFailed_ = true;
+    if (timedShotsTaken_ == times.size()) {
+      timedShot_ = timedShotFailed_ ? TimedScreenshot::Failed : TimedScreenshot::Written;
+      if (options_.quitAfterScreenshot) engine.application().Quit(timedShotFailed_ ? 1 : 0);
+    }
   }
   if (keyShotPending_) {
     keyShotPending_ = false;
     SaveScreenshot(NextScreenshotPath());
   }
+}
+
+bool SdlGlBackend::DrawsForScreenshots(const Engine& engine) const {
+  // Nobody sees an invisible run that was asked for timed pictures: drawing
+  // only shortly before each saves most of its time. Nothing drawn carries
+  // over from one frame to the next, so the picture is the same.
+  constexpr double kDrawAhead = 0.1;
+  if (!options_.screenshotPath || !invisible_) return true;
+  const std::vector<double>& times = options_.screenshotAtSeconds;
+  return timedShotsTaken_ < times.size() && engine.time().unscaledTime + kDrawAhead >= times[timedShotsTaken_];
 }
 
 std::string SdlGlBackend::NextScreenshotPath() const {

@@ -94,6 +94,7 @@ class SdlGlBackend final : public Backend {
   Vec2 WindowToPixels(float x, float y) const;
   void DrawMiniMap(Engine& engine, bool exact);
   void TakeScreenshots(Engine& engine);
+  bool DrawsForScreenshots(const Engine& engine) const;
   std::string NextScreenshotPath() const;
 
   std::shared_ptr<Link> link_;
@@ -134,7 +135,8 @@ class SdlGlBackend final : public Backend {
   std::string glInfo_;
   bool quit_ = false;
   bool hasFrame_ = false;
-  bool timedShotDone_ = false;
+  size_t timedShotsTaken_ = 0;
+  bool timedShotFailed_ = false;
   TimedScreenshot timedShot_ = TimedScreenshot::Pending;
   bool keyShotPending_ = false;
   DeviceInput* device_ = nullptr;

@@ -15,7 +15,7 @@ TEST(HeadlessBackendTest, APictureAskedForIsNeverWritten) {
     engine.log().SetCapture(true);
     BackendOptions options;
     if (asked) options.screenshotPath = "/tmp/never.png";
-    options.screenshotAtSeconds = 0.5;
+    options.screenshotAtSeconds = {0.5};
     auto backend = Backend::Create(BackendKind::Headless, engine, options);
     engine.RunFor(1.0, 1.0 / 60.0);
     EXPECT_EQ(backend->timedScreenshot(), asked ? Backend::TimedScreenshot::Failed : Backend::TimedScreenshot::Pending);

@@ -148,7 +148,7 @@ TEST_F(WindowBackendTest, TheScreenshotIsTakenAtItsTimeAndNotBefore) {
   TempDir dir("shots");
   BackendOptions o;
   o.screenshotPath = (dir / "at-half-a-second.png").string();
-  o.screenshotAtSeconds = 0.5;
+  o.screenshotAtSeconds = {0.5};
   o.quitAfterScreenshot = true;
   Open(o);
   engine->RunFor(0.45, kFrame);
