@@ -32,6 +32,7 @@ std::ostream& operator<<(std::ostream& os, const NewcomerPlay& p) { return os <<
 const NewcomerPlay kPlays[] = {
     {1, "mission-1-newcomer.txt", 7, 240.0},
     {6, "mission-6-newcomer.txt", 11, 300.0},
+    {7, "mission-7-newcomer.txt", 6, 300.0},
     {8, "mission-8-newcomer.txt", 1, 120.0},
     {9, "mission-9-newcomer.txt", 6, 240.0},
 };
