@@ -36,6 +36,7 @@ const NewcomerPlay kPlays[] = {
     {7, "mission-7-newcomer.txt", 6, 300.0},
     {8, "mission-8-newcomer.txt", 1, 120.0},
     {9, "mission-9-newcomer.txt", 6, 240.0},
+    {10, "mission-10-newcomer.txt", 7, 300.0},
 };
 
 class NewcomerScriptTest : public ::testing::TestWithParam<NewcomerPlay> {
