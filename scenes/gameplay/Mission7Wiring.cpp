@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/HideWhenDone.h"
 #include "game/flow/LevelStartingMechanism.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/StepConditions.h"
@@ -17,6 +18,10 @@ void WireMission7(MissionSite& site) {
   using namespace steps;
   const Mission7Objects m7 = BuildMission7Objects(site.engine, site.root);
   site.frame.startUp->Lev7Indicator = m7.markers.front();
+  // A filled place loses its marker, so "the marked place" is always the one to fill.
+  auto& filled = site.root.gameObject().AddComponent<HideWhenDone>();
+  for (std::size_t i = 0; i < m7.places.size() && i < m7.markers.size(); ++i)
+    filled.markers.push_back({m7.markers[i], ColliderOff(m7.places[i])});
   if (!site.frame.objective) return;
   std::vector<ObjectiveStep> plan;
   for (std::size_t i = 0; i < m7.pipes.size(); ++i) {
@@ -27,7 +32,7 @@ void WireMission7(MissionSite& site) {
     plan.push_back({"Lay it in the trench at the marked place",
                     ColliderOff(m7.pipes[i]),
                     {m7.places[i]},
-                    {"Throttle", "Steering", "ExcvatorBody"}});
+                    {"Throttle", "Steering", "ExcvatorBody", "ExcvatorArm"}});
   }
   site.frame.objective->Declare(7, std::move(plan));
 }

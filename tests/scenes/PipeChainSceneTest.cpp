@@ -81,6 +81,7 @@ class Mission7SceneTest : public PipeChainSceneTest {
   void SetUp() override { StartMission(7); }
   GameObject& Pipe(int k) { return PipeChainSceneTest::Pipe(7, k); }
   GameObject& PlaceOf(int k) { return Obj("PipePlace7_" + std::to_string(k)); }
+  static std::string MarkerOf(int k) { return k == 1 ? "Lev7Indicator" : "PlaceMarker7_" + std::to_string(k); }
 };
 
 TEST_F(Mission7SceneTest, StartsWithTheCraneTheFirstMarkerAndOnlyTheFirstPipeReady) {
@@ -136,6 +137,9 @@ TEST_F(Mission7SceneTest, EachPipeIntoItsMarkedPlaceThenTheLevelCompletesFiveSec
       EXPECT_TRUE(Ready(Pipe(k + 1)));
       EXPECT_TRUE(Active("PlaceMarker7_" + std::to_string(k + 1)));
       StepSeconds(ChainPipe::kMoveSeconds + 0.05);
+      // Only the place still to fill stays marked.
+      EXPECT_FALSE(Active(MarkerOf(k)));
+      EXPECT_TRUE(Active(MarkerOf(k + 1)));
       // Laid in the trench at its place, its looks on the trench floor.
       const Vec3 body = Pipe(k).transform().Find("PipeBody")->position();
       const Vec3 place = PlaceOf(k).transform().position();
@@ -147,6 +151,7 @@ TEST_F(Mission7SceneTest, EachPipeIntoItsMarkedPlaceThenTheLevelCompletesFiveSec
   }
   StepSeconds(4.9);
   EXPECT_FALSE(Completed()) << "not yet";
+  for (int k = 1; k <= 3; ++k) EXPECT_FALSE(Active(MarkerOf(k))) << "every place filled, none marked";
   StepSeconds(0.2);
   EXPECT_TRUE(Completed());
 }
