@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
+#include "platform/render/MiniMap.h"
 
 namespace ws {
 
@@ -18,6 +20,8 @@ void PlayerMarker::Update() {
   const Vec3 f = target->forward();
   const float yaw = std::abs(f.x) + std::abs(f.z) > 1e-6f ? glm::degrees(std::atan2(f.x, f.z)) : 0.0f;
   transform().SetPositionAndRotation(target->position(), QuatFromEuler(Vec3(0.0f, yaw, 0.0f)));
+  if (GameObject* mapObject = map.get())
+    if (auto* miniMap = mapObject->GetComponent<MiniMap>()) miniMap->SetTarget(&target->gameObject());
 }
 
 }  // namespace ws

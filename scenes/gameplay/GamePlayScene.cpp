@@ -214,7 +214,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   startUp.map = mapObject;
   // The player's arrow: on whatever the current camera follows, turned with it.
   GameObject& playerArrow = engine.CreateObject("PlayerArrow");
-  playerArrow.AddComponent<PlayerMarker>();
+  playerArrow.AddComponent<PlayerMarker>().map = mapObject;
   auto& arrowMark = playerArrow.AddComponent<MiniMapMarker>();
   arrowMark.icon = icons::Chevron();
   arrowMark.color = l.playerColor;

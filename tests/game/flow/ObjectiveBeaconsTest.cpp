@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
+#include "platform/render/MiniMap.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiSystem.h"
 
@@ -151,6 +152,31 @@ TEST_F(BeaconsTest, ThePlayerMarkerRidesOnWhatTheCameraFollows) {
   Frames(1);
   EXPECT_EQ(marker.transform().position(), Vec3(4.0f, 1.0f, 9.0f));
   EXPECT_NEAR(marker.transform().forward().x, 1.0f, 1e-4f);
+}
+
+TEST_F(BeaconsTest, TheMiniMapMovesToTheMachineTakenOverAndStaysUnderAScriptedCamera) {
+  // The map starts on the first machine, as the mission's start-up sets it.
+  GameObject& mixer = engine.CreateObject("Mixer");
+  GameObject& roller = engine.CreateObject("Roller");
+  roller.transform().SetPosition(Vec3(-40.0f, 0.0f, 5.0f));
+  GameObject& mapObject = engine.CreateObject("MiniMap");
+  auto& miniMap = mapObject.AddComponent<MiniMap>();
+  miniMap.SetTarget(&mixer);
+  auto& follow = cameraObject.AddComponent<FollowCamera>();
+  follow.target = mixer.transform();
+  GameObject& marker = engine.CreateObject("PlayerArrow");
+  marker.AddComponent<PlayerMarker>().map = mapObject;
+  Frames(1);
+  EXPECT_EQ(miniMap.target(), &mixer);
+
+  follow.target = roller.transform();  // the hand-over: the camera now shows the roller
+  Frames(1);
+  EXPECT_EQ(miniMap.target(), &roller);
+  EXPECT_EQ(miniMap.focus(), Vec3(-40.0f, 0.0f, 5.0f));
+
+  follow.target = Ref<Transform>();  // a closing camera follows nobody
+  Frames(1);
+  EXPECT_EQ(miniMap.target(), &roller) << "the map stays where the player was";
 }
 
 }  // namespace
