@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/flow/MissionObjective.h"
 #include "game/flow/ProgressStore.h"
@@ -10,6 +11,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveMeshes.h"
 #include "platform/ui/Graphics.h"
 
 namespace ws {
@@ -31,12 +34,53 @@ Vec3 FlatDirection(Vec3 v, Vec3 fallback) {
 constexpr float kMovedTurn = 2e-4f;  // quaternion components: about 0.02 degrees
 constexpr float kMovedMetres = 1e-4f;
 
+// Whether the segment from `a` to `b` passes through the box (slab test).
+bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
+  float enter = 0.0f, leave = 1.0f;
+  const Vec3 d = b - a;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-6f) {
+      if (a[i] < lo[i] || a[i] > hi[i]) return false;
+      continue;
+    }
+    float t0 = (lo[i] - a[i]) / d[i], t1 = (hi[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+bool Inside(Vec3 p, Vec3 lo, Vec3 hi) {
+  return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+}
+
 bool Turned(Quat a, Quat b) {
   return std::min(glm::length(glm::vec4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w)),
                   glm::length(glm::vec4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w))) > kMovedTurn;
 }
 
 }  // namespace
+
+std::optional<DrawnBox> DrawnBounds(const GameObject& object) {
+  DrawnBox box{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+  for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>()) {
+    if (!r->enabled()) continue;
+    const MeshData& mesh = PrimitiveMeshData(r->mesh);
+    const Mat4& m = r->transform().localToWorldMatrix();
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                       (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                       (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+      const Vec3 world(m * glm::vec4(local, 1.0f));
+      box.lo = glm::min(box.lo, world);
+      box.hi = glm::max(box.hi, world);
+    }
+  }
+  if (box.lo.x > box.hi.x) return std::nullopt;
+  return box;
+}
 
 FollowCamera::View WorkViewOf(Vec3 base, Vec3 tool, std::optional<Vec3> target, Vec3 forward, float side,
                               const WorkViewValues& v) {
@@ -143,7 +187,25 @@ bool CameraDirector::Blocked(Vec3 from, Vec3 to, const Transform& machine) const
   if (length < 1.0f) return false;
   const std::optional<RaycastHit> hit = PhysicsWorld::Of(engine()).Raycast(from, d / length, length - 0.7f);
   // The machine itself in the way is what the view is of.
-  return hit && hit->collider && &hit->collider->transform().root() != &machine;
+  if (hit && hit->collider && &hit->collider->transform().root() != &machine) return true;
+  // Other machines' booms and arms carry no colliders, so their drawn bounds
+  // count too; but not those of a machine the point itself is on (a pipe on the loader).
+  const Vec3 end = from + d * ((length - 0.7f) / length);
+  for (const DrawnBox& b : otherMachines_)
+    if (!Inside(to, b.lo, b.hi) && SegmentHitsBox(from, end, b.lo, b.hi)) return true;
+  return false;
+}
+
+void CameraDirector::MeasureOtherMachines(const Transform& machine) {
+  otherMachines_.clear();
+  for (const CameraRig& rig : rigs) {
+    const FollowCamera* cam = rig.camera.get();
+    Transform* followed = cam ? cam->target.get() : nullptr;
+    if (!followed) continue;
+    const Transform& root = followed->root();
+    if (&root == &machine || !root.gameObject().activeInHierarchy()) continue;
+    if (const std::optional<DrawnBox> box = DrawnBounds(root.gameObject())) otherMachines_.push_back(*box);
+  }
 }
 
 void CameraDirector::ChooseStandpoint(const FollowCamera& cam, Transform& base, const Transform& tool,
@@ -154,6 +216,7 @@ void CameraDirector::ChooseStandpoint(const FollowCamera& cam, Transform& base, 
   Transform* followed = cam.target.get();
   const Transform& machine = followed ? followed->root() : base.root();
   const Vec3 now = cam.transform().position();
+  MeasureOtherMachines(machine);
   int bestScore = 1 << 20;
   for (float pitch : {work.pitchDegrees, work.highPitchDegrees}) {
     WorkViewValues values = work;

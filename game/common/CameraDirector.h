@@ -44,6 +44,13 @@ struct WorkViewValues {
 FollowCamera::View WorkViewOf(Vec3 base, Vec3 tool, std::optional<Vec3> target, Vec3 forward, float side,
                               const WorkViewValues& values);
 
+// The world box round every drawn part (active, renderer enabled) of `object`
+// and its children; nullopt when nothing is drawn.
+struct DrawnBox {
+  Vec3 lo, hi;
+};
+std::optional<DrawnBox> DrawnBounds(const GameObject& object);
+
 // Picks the view of the machine camera on show: the follow pose, the work
 // view (a side view of the arm, the tool and its target) or a high view over
 // the machine. In Auto the work view comes in while an arm joint moves and
@@ -82,8 +89,11 @@ class CameraDirector : public Component {
   // Picks the side and height of the work view as it comes in.
   void ChooseStandpoint(const FollowCamera& cam, Transform& base, const Transform& tool, std::optional<Vec3> goal,
                         Vec3 forward);
-  // True when something other than `machine` stands between the two points.
+  // True when something other than `machine` stands between the two points:
+  // a collider, or the drawn bounds of another machine (its boom and arm carry
+  // no collider) unless `to` lies within them.
   bool Blocked(Vec3 from, Vec3 to, const Transform& machine) const;
+  void MeasureOtherMachines(const Transform& machine);
   void ShowLabel();
 
   CameraMode mode_ = CameraMode::Auto;
@@ -95,6 +105,7 @@ class CameraDirector : public Component {
   float pitch_ = 26.0f;
   bool workOn_ = false;
   std::vector<GameObject*> targets_;
+  std::vector<DrawnBox> otherMachines_;  // world bounds, measured as the work view comes in
 };
 
 }  // namespace ws

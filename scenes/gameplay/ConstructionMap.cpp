@@ -259,8 +259,11 @@ void BuildBuilding(Transform& parent, const MapLayout::Building& b, float ground
         for (float z : {-0.5f * d + 0.15f, 0.5f * d - 0.15f})
           scene::Block(t, "Post", Vec3(x, 0.5f * b.height, z), Vec3(0.3f, b.height, 0.3f), p.steel);
       scene::Block(t, "BackWall", Vec3(0.0f, 0.5f * b.height, -0.5f * d + 0.1f), Vec3(w, b.height, 0.2f), b.walls);
-      scene::Block(t, "Roof", Vec3(0.0f, b.height + 0.1f, 0.0f), Vec3(w + 0.6f, 0.2f, d + 0.6f), b.walls,
-                   Vec3(-4.0f, 0.0f, 0.0f));
+      // The roof is solid too, high over any machine, so a camera looking for a clear
+      // line to a tool or a target sees that it stands in the way.
+      GameObject& roof = scene::Block(t, "Roof", Vec3(0.0f, b.height + 0.1f, 0.0f), Vec3(w + 0.6f, 0.2f, d + 0.6f),
+                                      b.walls, Vec3(-4.0f, 0.0f, 0.0f));
+      scene::Solid(roof, Vec3(1.0f));
       scene::Block(t, "Workbench", Vec3(0.0f, 0.5f, -0.5f * d + 0.8f), Vec3(4.0f, 1.0f, 0.8f), p.wood);
       // Only the walls stop things: the open front lets a machine in.
       box->size = Vec3(w, b.height, 0.3f);

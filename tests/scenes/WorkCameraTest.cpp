@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphics.h"
 #include "scenes/gameplay/MapLayout.h"
+#include "scenes/gameplay/VehicleRigs.h"
 #include "tests/platform/render/OffscreenGl.h"
 
 namespace ws::test {
@@ -174,6 +175,65 @@ TEST_F(WorkCameraTest, TheWorkViewStandsWhereNothingElseHidesTheTool) {
   const std::optional<RaycastHit> hit =
       PhysicsWorld::Of(engine).Raycast(other, glm::normalize(bucket - other), glm::length(bucket - other) - 0.7f);
   EXPECT_TRUE(!hit || hit->collider->gameObject().name != "Block") << "the block is not in the way";
+}
+
+TEST_F(WorkCameraTest, ThePickersWorkViewSeesTheHydrantPastTheParkedMachinesAndTheShedRoof) {
+  // Mission 5 starts among parked machines: the loader and the shed on the
+  // picker's left, the crane with its raised boom on its right. Driven up
+  // beside the shed, the low view on the left would stand over its roof.
+  struct Case {
+    const char* name;
+    std::optional<scene::Pose> pose;
+  };
+  const Case cases[] = {
+      {"where the mission starts", std::nullopt},
+      {"beside the shed", scene::Pose{{100.0f, kMagnetPickerRig.rootHeight + kMap.groundTop, 128.0f}, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(5);
+    if (c.pose) Place("MagnetPicker", *c.pose);
+    Hold(ArmAxis::kArm, -1.0f);
+    StepSeconds(0.4);
+    Release();
+    StepSeconds(1.2);
+    ASSERT_TRUE(Director().workViewOn());
+    FollowCamera& cam = View("MagnetPickerCam");
+    ASSERT_FLOAT_EQ(cam.viewWeight(), 1.0f);
+    const Vec3 eye = cam.transform().position();
+    const Vec3 hydrant = Obj("Hydrant").transform().position();
+    Vec3 magnet(0.0f);
+    for (Collider* m : Obj("MagnetPicker").GetComponentsInChildren<Collider>())
+      if (m->gameObject().CompareTag("Magnet")) magnet = m->transform().position();
+    ASSERT_TRUE(OnScreen(magnet));
+    ASSERT_TRUE(OnScreen(hydrant));
+
+    struct Hider {
+      const char* name;
+      const GameObject* object;
+    };
+    const Hider hiders[] = {
+        {"the shed roof", &Obj("DepotShed").transform().Find("Roof")->gameObject()},
+        {"the crane", &Obj("MobileMagnetCrane")},
+        {"the loader", &Obj("Loader")},
+    };
+    for (const Hider& h : hiders) {
+      SCOPED_TRACE(h.name);
+      const std::optional<DrawnBox> box = DrawnBounds(*h.object);
+      ASSERT_TRUE(box);
+      const auto inside = [&](Vec3 p) {
+        return glm::all(glm::greaterThanEqual(p, box->lo)) && glm::all(glm::lessThanEqual(p, box->hi));
+      };
+      const auto hides = [&](Vec3 to) {
+        bool hidden = false;
+        for (int i = 0; i <= 100; ++i) hidden = hidden || inside(glm::mix(eye, to, 0.01f * static_cast<float>(i)));
+        return hidden;
+      };
+      EXPECT_FALSE(inside(eye)) << "the camera stands in it";
+      EXPECT_FALSE(hides(hydrant)) << "it stands between the camera and the hydrant";
+      EXPECT_FALSE(hides(magnet)) << "it stands between the camera and the magnet";
+    }
+  }
 }
 
 TEST_F(WorkCameraTest, AStoredValueThatIsNoViewStartsInAuto) {
