@@ -31,6 +31,7 @@ std::ostream& operator<<(std::ostream& os, const NewcomerPlay& p) { return os <<
 // others from one where consent was given and the mission is unlocked.
 const NewcomerPlay kPlays[] = {
     {1, "mission-1-newcomer.txt", 7, 240.0},
+    {4, "mission-4-newcomer.txt", 3, 240.0},
     {5, "mission-5-newcomer.txt", 2, 120.0},
     {6, "mission-6-newcomer.txt", 11, 300.0},
     {7, "mission-7-newcomer.txt", 6, 300.0},
