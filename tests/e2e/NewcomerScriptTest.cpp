@@ -29,6 +29,8 @@ std::ostream& operator<<(std::ostream& os, const NewcomerPlay& p) { return os <<
 
 // Mission 1 starts from a fresh data directory (the consent screen first); the
 // others from one where consent was given and the mission is unlocked.
+// One play a line, so rows added side by side merge cleanly.
+// clang-format off
 const NewcomerPlay kPlays[] = {
     {1, "mission-1-newcomer.txt", 7, 240.0},
     {4, "mission-4-newcomer.txt", 3, 240.0},
@@ -39,6 +41,7 @@ const NewcomerPlay kPlays[] = {
     {9, "mission-9-newcomer.txt", 6, 240.0},
     {10, "mission-10-newcomer.txt", 7, 300.0},
 };
+// clang-format on
 
 class NewcomerScriptTest : public ::testing::TestWithParam<NewcomerPlay> {
  protected:
