@@ -50,7 +50,9 @@ Mission4Objects BuildMission4Objects(Engine& engine, Transform& missionRoot, con
   pipePlace.tag = "PipePlace";
   const float up = 0.5f * v.placeTrigger.y - restAt.y;
   scene::Trigger(pipePlace, v.placeTrigger / v.placeSize, Vec3(0.0f, up / v.placeSize.y, 0.0f));
-  BuildTargetIndicator(engine, detector.transform(), "PlaceArrow", Vec3(0.0f)).SetActive(true);
+  GameObject& arrow = BuildTargetIndicator(engine, detector.transform(), "PlaceArrow", Vec3(0.0f));
+  arrow.SetActive(true);
+  o.placeArrow = arrow;
   detector.SetActive(false);
   o.pipeDetector = detector;
   o.pipePlace = pipePlace;

@@ -18,7 +18,8 @@ struct Mission4Objects {
   Ref<LoaderPipe> pipeTask;      // on the loader's Lev4Pipe
   Ref<GameObject> pipeDetector;  // inactive; child "PipePlace" is the place between the buildings
   Ref<GameObject> pipePlace;
-  Ref<GameObject> animCam;  // inactive: the closing view of the gap
+  Ref<GameObject> placeArrow;  // over the place, under the detector
+  Ref<GameObject> animCam;     // inactive: the closing view of the gap
 };
 Mission4Objects BuildMission4Objects(Engine& engine, Transform& missionRoot, const LoaderRig& loader);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/common/ParkingGuide.h"
+#include "game/flow/HideWhenDone.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/StepConditions.h"
 #include "game/pipework/Level4Parking.h"
@@ -49,6 +50,10 @@ void WireMission4(MissionSite& site) {
   park.pickerCtrls = site.frame.PickerCtrl;
   if (auto* guide = m4.loaderParking->GetComponent<ParkingGuide>()) guide->vehicle = r.loader.shell.hull;
   if (LoaderPipe* pipe = m4.pipeTask.get()) pipe->PickerCam = r.picker.shell.camera;
+  // The place's arrow goes with its highlight once the pipe lies there, so nothing
+  // points at the gap through the closing view.
+  site.root.gameObject().AddComponent<HideWhenDone>().markers.push_back(
+      {m4.placeArrow, steps::ColliderOff(m4.pipePlace)});
   if (site.frame.objective) site.frame.objective->Declare(4, Mission4Steps(r, m4));
 }
 

@@ -27,6 +27,12 @@ class Mission4SceneTest : public test::MissionSceneTest {
       if (c->gameObject().CompareTag("Magnet")) return c->gameObject();
     return Picker();
   }
+  GameObject& PlaceArrow() {
+    Transform& detector = Obj("PipeDetector").transform();
+    for (int i = 0; i < detector.childCount(); ++i)
+      if (detector.GetChild(i)->gameObject().name == "PlaceArrow") return detector.GetChild(i)->gameObject();
+    return Obj("PipeDetector");
+  }
   bool OnTheMagnet() { return Pipe().transform().parent() == Magnet().transform().parent(); }
 
   void ParkTheLoader() {
@@ -74,6 +80,8 @@ TEST_F(Mission4SceneTest, TheLoaderParksAndThePickerLaysThePipeBetweenTheBuildin
   ASSERT_TRUE(MoveJoint(
       "ExcvatorArm", [&] { return Boom(); }, 45.0f));
   EXPECT_GT(Pipe().transform().position().y, hanging + 1.0f) << "it rises with the boom";
+  GameObject& arrow = PlaceArrow();
+  EXPECT_TRUE(arrow.activeInHierarchy()) << "the place is marked while the pipe is carried";
 
   // To the gap between the warehouses.
   const Vec3 place = Obj("GapPlace").transform().position();
@@ -82,6 +90,8 @@ TEST_F(Mission4SceneTest, TheLoaderParksAndThePickerLaysThePipeBetweenTheBuildin
       Picker(), Vec2(place.x, place.z), 1.0f, [&] { return !Pipe().GetComponent<BoxCollider>()->enabled(); }, 10.0));
   EXPECT_TRUE(Active("GapCam"));
   EXPECT_FALSE(Active("MagnetPickerCam"));
+  StepSeconds(0.05);
+  EXPECT_FALSE(arrow.activeInHierarchy()) << "nothing points at the place once the pipe lies there";
   StepSeconds(1.1);
   EXPECT_LT(glm::distance(Pipe().transform().position(), place), 1e-3f);
   EXPECT_FALSE(GameManager::Instance()->isCompleted);
