@@ -45,12 +45,15 @@ struct Mission2Values {
   Vec3 placeSize{6.4f, 0.1f, 1.1f};
   Vec3 placeTrigger{1.0f, 30.0f, 2.4f};  // in the slab's frame, before its scale
   Vec3 placeTriggerCenter{0.0f, 12.0f, 0.0f};
-  // The crane parks on the site's west side, out of the bulldozer's way, where
-  // its pipe lay: it comes in from the north, facing south.
-  // Its trigger is the band at the far end: the crane's nose reaching it parks it.
+  // The crane parks along the bridge's north side, facing west, where it stands
+  // once it has come in from road B and laid the pipe on the bridge: a few metres
+  // straight ahead and it is on the place. Guided: the whole area is the trigger,
+  // armed once the crane stands mostly on it. (Lengthwise north-south by the
+  // site's west edge, the place could only be reached by turning the 8.6 m
+  // crane round in the cramped site between the bridge and the fence.)
   ParkingPlaceLayout cranePlace{
-      {{112.5f, -2.1f, 76.0f}, 180.0f}, {3.4f, 9.4f}, 0.0f, 4.3f, 0.4f, 1.0f, 2.5f, false, false};
-  // The bulldozer drives north under the bridge; the blade's edge leads.
+      {{113.0f, -2.1f, 86.2f}, 270.0f}, {4.2f, 10.0f}, 0.0f, 4.3f, 0.4f, 1.0f, 2.5f, false, true};
+  // The bulldozer drives north under the bridge onto its guided place.
   ParkingPlaceLayout buldozerPlace{
       {{122.5f, -2.206f, 76.6f}, 0.0f}, {3.8f, 5.2f}, 0.1f, 2.45f, 0.4f, 1.0f, 2.5f, false, true};
   // The leak at the bridge's near side, where the lifted basket comes.

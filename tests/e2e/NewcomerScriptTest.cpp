@@ -33,6 +33,7 @@ std::ostream& operator<<(std::ostream& os, const NewcomerPlay& p) { return os <<
 // clang-format off
 const NewcomerPlay kPlays[] = {
     {1, "mission-1-newcomer.txt", 7, 240.0},
+    {2, "mission-2-newcomer.txt", 7, 300.0},
     {3, "mission-3-newcomer.txt", 5, 240.0},
     {4, "mission-4-newcomer.txt", 3, 240.0},
     {5, "mission-5-newcomer.txt", 2, 120.0},
