@@ -1,17 +1,21 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/render/ScreenRect.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ws {
 
 class Camera;
 class Canvas;
+class MiniMap;
 class MissionObjective;
 class RectTransform;
 class Text;
@@ -27,22 +31,48 @@ BeaconView ViewOf(const Camera& camera, Vec2 screenSize, Vec3 world);
 // from the screen's centre along `direction` (y up) leaves it, in window pixels, y down.
 Vec2 EdgePoint(Vec2 screenSize, Vec2 direction, float margin);
 
+// An edge arrow and its label as they are to be drawn, window pixels, y down.
+struct EdgePlacement {
+  Vec2 arrow{0.0f};
+  Vec2 label{0.0f};
+};
+// Where an arrow of `arrowSize` pointing along `direction` (y up, turned to it)
+// and its label of `labelSize`, `labelOffset` pixels from it towards the
+// screen's centre, go: at
+// `EdgePoint`, or, when either would lie on one of `keepOut` (grown by `gap`)
+// or (the label) off the screen, slid along the inset edge to the nearest point from which
+// both are clear. Stays at `EdgePoint` when no point is.
+EdgePlacement PlaceOnEdge(Vec2 screenSize, Vec2 direction, float margin, Vec2 arrowSize, Vec2 labelSize,
+                          float labelOffset, std::span<const ScreenRect> keepOut, float gap);
+
 // Marks the current step's targets: a beacon over each (a 3D marker that also
 // pulses on the mini-map), and for the targets off screen, nearest first, an
 // arrow at the screen's edge pointing to each with the distance in metres, as
 // many as there are arrows (several arrows to one cluster of targets would pile
-// up on one edge). The scene builds the pools; the component moves, turns and
-// shows them.
+// up on one edge). The arrows keep clear of what the HUD's canvas draws and of
+// the mini-map, so they are never drawn beneath a button or plate; a target
+// under those counts as off screen. A target on
+// screen whose beacon something stands in front of (a building) gets a mark
+// drawn over the scene where the beacon is, with its distance. The scene builds
+// the pools; the component moves, turns and shows them.
 class ObjectiveBeacons : public Component {
  public:
   Ref<MissionObjective> objective;
   std::vector<Ref<GameObject>> beacons;    // 3D markers, one per target at most
   std::vector<Ref<RectTransform>> arrows;  // edge arrows (their image points right), nearest target first
   std::vector<Ref<Text>> distances;        // one per arrow, beside it
-  Ref<Canvas> canvas;                      // the arrows' canvas, for its scale
-  float beaconHeight = 2.6f;               // metres above the target's origin
-  float edgeMargin = 70.0f;                // window pixels kept clear at the edge
-  float labelOffset = 58.0f;               // reference pixels from the arrow to its label, inward
+  // Marks over hidden beacons (their image points down), one per beacon, each
+  // with its distance above it.
+  std::vector<Ref<RectTransform>> hiddenMarks;
+  std::vector<Ref<Text>> hiddenDistances;
+  Ref<Canvas> canvas;             // the arrows' canvas, for its scale; what else it draws is kept clear of
+  Ref<MiniMap> miniMap;           // kept clear of too
+  float beaconHeight = 2.6f;      // metres above the target's origin
+  float edgeMargin = 70.0f;       // window pixels kept clear at the edge
+  float labelOffset = 58.0f;      // reference pixels from the arrow to its label, inward
+  float keepClearGap = 6.0f;      // window pixels between an arrow or its label and the HUD's elements
+  float inViewInset = 30.0f;      // window pixels: a target nearer the screen's edge reads as off screen
+  float markLabelOffset = 44.0f;  // reference pixels from a hidden mark up to its label
 
   void Update() override;
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
@@ -50,6 +80,9 @@ class ObjectiveBeacons : public Component {
   // Where distances are measured from: the object the current camera follows,
   // else the camera itself.
   static std::optional<Vec3> PlayerPosition(const Camera& camera);
+  // Whether something solid stands between the camera and `point` (the target's
+  // own colliders do not count).
+  bool Hidden(const Camera& camera, Vec3 point, const GameObject& target) const;
 
  private:
   struct OffScreen {
@@ -60,6 +93,12 @@ class ObjectiveBeacons : public Component {
   };
   std::vector<GameObject*> targets_;  // this frame's, kept to allocate nothing
   std::vector<OffScreen> offScreen_;  // the same
+  std::vector<ScreenRect> keepOut_;   // the same
+  std::vector<char> inView_;          // the same: per target, on screen and not under the HUD
+  std::vector<UiElement> layout_;     // the same
+  std::vector<const Canvas*> roots_;  // the same
+  void GatherKeepOut(Vec2 screen);
+  void PlaceHiddenMarks(const Camera* camera, Vec2 screen, float scale, std::optional<Vec3> player);
 };
 
 }  // namespace ws

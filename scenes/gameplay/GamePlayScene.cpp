@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "game/common/ControlAxes.h"
 #include "game/flow/ControlHighlight.h"
@@ -77,6 +78,8 @@ struct GamePlayLayout {
   int edgeArrowCount = 1;
   Vec2 edgeArrowSize{64.0f, 48.0f};
   Vec2 distanceSize{110.0f, 34.0f};
+  // A beacon something stands in front of is marked over the scene where it is.
+  Vec2 hiddenMarkSize{48.0f, 36.0f};
   Vec4 beaconColor{0.2f, 1.0f, 0.3f, 0.9f};
   Vec3 beaconGlow{0.25f, 0.9f, 0.3f};
   Vec3 beaconConeSize{1.1f, 1.4f, 1.1f};
@@ -291,6 +294,7 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   auto& beacons = objectiveObject.AddComponent<ObjectiveBeacons>();
   beacons.objective = objective;
   beacons.canvas = hud.GetComponent<Canvas>();
+  beacons.miniMap = miniMap;
   for (int i = 0; i < l.beaconCount; ++i) {
     const std::string n = std::to_string(i + 1);
     GameObject& beacon = scene::Node(engine, "Beacon" + n, nullptr);
@@ -310,15 +314,16 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
     beacon.SetActive(false);
     beacons.beacons.emplace_back(beacon);
   }
-  for (int i = 0; i < l.edgeArrowCount; ++i) {
-    const std::string n = std::to_string(i + 1);
-    Image& arrow = ui::MakeImage(pnGamePlay.transform(), "EdgeArrow" + n, icons::Arrow(),
-                                 ui::Rect::Anchored(Vec2(0.0f), Vec2(0.0f), l.edgeArrowSize));
+  // An arrow (its image points right) and a distance plate, neither catching clicks.
+  const auto arrowWithDistance = [&](const std::string& arrowName, const std::string& plateName, Vec2 size,
+                                     float degrees) {
+    Image& arrow = ui::MakeImage(pnGamePlay.transform(), arrowName, icons::Arrow(),
+                                 ui::Rect::Anchored(Vec2(0.0f), Vec2(0.0f), size));
     arrow.color = l.beaconColor;
     arrow.raycastTarget = false;
+    arrow.transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, degrees));
     arrow.gameObject().SetActive(false);
-    beacons.arrows.emplace_back(arrow.gameObject().GetComponent<RectTransform>());
-    GameObject& labelPlate = ui::MakePanel(pnGamePlay.transform(), "EdgeDistance" + n, ui::kTheme.panel,
+    GameObject& labelPlate = ui::MakePanel(pnGamePlay.transform(), plateName, ui::kTheme.panel,
                                            ui::Rect::Anchored(Vec2(0.0f), Vec2(0.0f), l.distanceSize));
     labelPlate.GetComponent<Image>()->raycastTarget = false;
     // The text on the plate's own object, so the two move and hide as one.
@@ -327,7 +332,19 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
     distance.color = ui::kTheme.text;
     distance.bold = true;
     labelPlate.SetActive(false);
-    beacons.distances.emplace_back(distance);
+    return std::pair<Ref<RectTransform>, Ref<Text>>(*arrow.gameObject().GetComponent<RectTransform>(), distance);
+  };
+  for (int i = 0; i < l.beaconCount; ++i) {
+    const std::string n = std::to_string(i + 1);
+    auto [mark, distance] = arrowWithDistance("HiddenMark" + n, "HiddenDistance" + n, l.hiddenMarkSize, -90.0f);
+    beacons.hiddenMarks.push_back(mark);
+    beacons.hiddenDistances.push_back(distance);
+  }
+  for (int i = 0; i < l.edgeArrowCount; ++i) {
+    const std::string n = std::to_string(i + 1);
+    auto [arrow, distance] = arrowWithDistance("EdgeArrow" + n, "EdgeDistance" + n, l.edgeArrowSize, 0.0f);
+    beacons.arrows.push_back(arrow);
+    beacons.distances.push_back(distance);
   }
 
   // Control panels: on-screen controls feeding the same touch axes as keys and pads.

@@ -25,6 +25,7 @@
 #include "scenes/gameplay/MissionWiring.h"
 #include "scenes/gameplay/RigParts.h"
 #include "scenes/gameplay/SceneKit.h"
+#include "scenes/gameplay/StepControls.h"
 
 namespace ws {
 
@@ -149,14 +150,8 @@ std::vector<ObjectiveStep> Mission2Steps(const MissionRigs& r, const Mission2Obj
        AnyOf({Near(r.crane.shell.root, pipe, 12.0f), carried, RendererOff(m2.place)}),
        {pipe},
        {"Throttle", "Steering"}},
-      {"Lower the magnet onto the pipe",
-       AnyOf({carried, RendererOff(m2.place)}),
-       {pipe},
-       {"ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm"}},
-      {"Carry the pipe onto the pipe bridge",
-       RendererOff(m2.place),
-       {m2.place},
-       {"Throttle", "Steering", "ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm"}},
+      {"Lower the magnet onto the pipe", AnyOf({carried, RendererOff(m2.place)}), {pipe}, CraneWork()},
+      {"Carry the pipe onto the pipe bridge", RendererOff(m2.place), {m2.place}, CraneWork()},
       {"Park the crane on the green place", RendererOff(m2.craneParking), {m2.craneParking}, {"Throttle", "Steering"}},
   };
   std::vector<ObjectiveStep> ride = LeakRideSteps(r.worker, r.buldozer, m2.buldozerParking, m2.water, workBtn,

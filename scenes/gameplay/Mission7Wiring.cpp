@@ -11,6 +11,7 @@
 #include "scenes/gameplay/Mission7Objects.h"
 #include "scenes/gameplay/MissionWiring.h"
 #include "scenes/gameplay/PipeChainKit.h"
+#include "scenes/gameplay/StepControls.h"
 
 namespace ws {
 
@@ -28,11 +29,8 @@ void WireMission7(MissionSite& site) {
     plan.push_back({"Lower the magnet onto the " + ChainOrdinal(i) + " pipe",
                     PipeTaken(m7.pipes[i], site.root),
                     {m7.pipes[i]},
-                    {"Throttle", "Steering", "ExcvatorArm"}});
-    plan.push_back({"Lay it in the trench at the marked place",
-                    ColliderOff(m7.pipes[i]),
-                    {m7.places[i]},
-                    {"Throttle", "Steering", "ExcvatorBody", "ExcvatorArm"}});
+                    CraneWork()});
+    plan.push_back({"Lay it in the trench at the marked place", ColliderOff(m7.pipes[i]), {m7.places[i]}, CraneWork()});
   }
   site.frame.objective->Declare(7, std::move(plan));
 }

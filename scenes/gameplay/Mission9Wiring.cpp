@@ -9,6 +9,7 @@
 #include "scenes/gameplay/Mission9Objects.h"
 #include "scenes/gameplay/MissionWiring.h"
 #include "scenes/gameplay/PipeChainKit.h"
+#include "scenes/gameplay/StepControls.h"
 
 namespace ws {
 
@@ -21,11 +22,8 @@ void WireMission9(MissionSite& site) {
     plan.push_back({"Lower the magnet onto the " + ChainOrdinal(i) + " pipe",
                     PipeTaken(m9.pipes[i], site.root),
                     {m9.pipes[i]},
-                    {"Throttle", "Steering", "ExcvatorArm"}});
-    plan.push_back({"Carry it onto the green trailer bed",
-                    ColliderOff(m9.pipes[i]),
-                    {m9.place},
-                    {"Throttle", "Steering", "ExcvatorBody"}});
+                    CraneWork()});
+    plan.push_back({"Carry it onto the green trailer bed", ColliderOff(m9.pipes[i]), {m9.place}, CraneWork()});
   }
   site.frame.objective->Declare(9, std::move(plan));
 }

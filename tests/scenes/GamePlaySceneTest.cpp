@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelStartingMechanism.h"
+#include "game/flow/MissionObjective.h"
 #include "game/flow/MissionUI.h"
 #include "game/flow/RunTimeInst.h"
 #include "platform/physics/Collider.h"
@@ -275,6 +277,33 @@ TEST_F(GamePlaySceneTest, ControlsAndHelpFollowTheMachineInHandAndTheStepsNeeds)
   EXPECT_TRUE(glow->Needed(Obj("DriveStick"))) << "step 1: drive";
   EXPECT_FALSE(glow->Needed(Obj("BoomDownButton")));
   EXPECT_TRUE(Obj("BoomDownButton").transform().Find("Pictogram")) << "every arm button has a pictogram";
+}
+
+// The arm steps highlight every control a player needs on screen: the crane
+// reaches a pipe off the road only by driving up, swinging, reaching out and
+// lowering its boom, and carries it so; the picker's arm only goes up and down.
+TEST_F(GamePlaySceneTest, ArmStepsHighlightEveryControlTheyNeed) {
+  const std::vector<std::string> crane{"Throttle", "Steering", "ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm"};
+  const std::vector<std::string> picker{"Throttle", "Steering", "ExcvatorArm"};
+  struct Case {
+    int mission;
+    std::vector<std::string> needed;
+  };
+  for (const Case& c : std::vector<Case>{{2, crane}, {4, picker}, {5, picker}, {7, crane}, {9, crane}}) {
+    Start(c.mission);
+    const std::vector<ObjectiveStep>* steps = engine.FindObjectOfType<MissionObjective>()->StepsOf(c.mission);
+    ASSERT_TRUE(steps) << "mission " << c.mission;
+    int armSteps = 0;
+    for (const ObjectiveStep& step : *steps) {
+      if (!step.text.starts_with("Lower the") && !step.text.starts_with("Carry") && !step.text.starts_with("Lay"))
+        continue;
+      ++armSteps;
+      for (const std::string& control : c.needed)
+        EXPECT_NE(std::ranges::find(step.controls, control), step.controls.end())
+            << "mission " << c.mission << ", \"" << step.text << "\" highlights no " << control;
+    }
+    EXPECT_GE(armSteps, 2) << "mission " << c.mission;
+  }
 }
 
 }  // namespace

@@ -5,13 +5,18 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "MissionSceneFixture.h"
+#include "game/common/CameraDirector.h"
 #include "game/flow/LevelStartingMechanism.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/ObjectiveBeacons.h"
 #include "platform/backend/sdl_gl/Png.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MiniMap.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/platform/render/OffscreenGl.h"
 
@@ -22,6 +27,10 @@ const Vec2 kScreen(1280.0f, 720.0f);
 
 bool Greenish(Vec3 c) { return c.g > 0.55f && c.g > c.r * 1.5f && c.g > c.b * 1.4f; }
 bool Light(Vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; }
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 class HudScreenshotTest : public MissionSceneTest {
  protected:
@@ -112,6 +121,127 @@ TEST_F(HudScreenshotTest, ALongStepTextShrinksOntoItsPlate) {
   EXPECT_GT(shrunk.Count(plate, Light), 200) << "the line is still drawn";
   line.shrinkToFit = false;
   EXPECT_GT(besidePlate(Shot(*backend, "hud_line_spilling.png")), scene + 200) << "the fixture shows the spill";
+}
+
+// Mission 9 in the top view, the crane turned round on its spot: wherever the
+// first pipe lies off screen (the corner under the buttons too), its arrow and
+// distance are drawn clear of every button, plate and the mini-map, so both
+// read, and a click on a button still reaches the button.
+TEST_F(HudScreenshotTest, TheEdgeArrowAndItsDistanceKeepClearOfTheHudWhereverTheTargetIs) {
+  WS_REQUIRE_GL();
+  auto backend = MakeOffscreenBackend(engine);
+  StartMission(9);
+  engine.FindObjectOfType<CameraDirector>()->SetMode(CameraMode::Top);
+  StepSeconds(1.5);
+  GameObject& crane = *engine.FindObjectOfType<LevelStartingMechanism>()->MobileMagnetCrane;
+  const Vec3 at = crane.transform().position();
+  const MiniMap& map = *engine.FindObjectOfType<MiniMap>();
+  int shown = 0;
+  bool upperLeft = false;
+  for (float heading = 0.0f; heading < 360.0f; heading += 30.0f) {
+    SCOPED_TRACE("heading " + std::to_string(static_cast<int>(heading)));
+    crane.transform().SetPositionAndRotation(at, QuatFromEuler(Vec3(0.0f, heading, 0.0f)));
+    const Picture pic = Shot(*backend, "hud_m9_heading_" + std::to_string(static_cast<int>(heading)) + ".png");
+    std::vector<std::string> hud{"PauseButton",  "BriefingButton", "MissionLabelPlate",
+                                 "CameraButton", "ObjectivePlate", "MiniMapLegend"};
+    for (const char* panel : {"ExcCtrl", "VehicleCtrl"})
+      for (int i = 0; i < Obj(panel).transform().childCount(); ++i)
+        hud.push_back(Obj(panel).transform().GetChild(i)->gameObject().name);
+    if (!Obj("EdgeArrow1").activeInHierarchy()) {
+      // No arrow: the pipe is in the open picture, not under a button, plate or the map.
+      const float lift = engine.FindObjectOfType<ObjectiveBeacons>()->beaconHeight * 0.5f;
+      const BeaconView pipe =
+          ViewOf(*Camera::Current(engine), kScreen, Obj("Beacon1").transform().position() - Vec3(0.0f, lift, 0.0f));
+      ASSERT_TRUE(pipe.onScreen);
+      EXPECT_TRUE(ScreenRect(10.0f, 10.0f, kScreen.x - 20.0f, kScreen.y - 20.0f).Contains(pipe.screen))
+          << "not at the very edge: " << pipe.screen.x << ", " << pipe.screen.y;
+      for (const std::string& name : hud) {
+        GameObject* o = engine.Find(name);
+        if (!o || !o->activeInHierarchy()) continue;
+        EXPECT_FALSE(RectOf(name).Contains(pipe.screen)) << "the pipe lies under " << name;
+      }
+      EXPECT_FALSE(map.ViewRect(kScreen).Contains(pipe.screen)) << "the pipe lies under the mini-map";
+      continue;
+    }
+    ++shown;
+    const ScreenRect arrow = RectOf("EdgeArrow1"), label = RectOf("EdgeDistance1");
+    upperLeft = upperLeft || (arrow.center().x < 640.0f && arrow.center().y < 360.0f);
+    for (const std::string& name : hud) {
+      GameObject* o = engine.Find(name);
+      if (!o || !o->activeInHierarchy()) continue;
+      const ScreenRect r = RectOf(name);
+      EXPECT_FALSE(Overlap(arrow, r)) << "the arrow at " << arrow.x << ", " << arrow.y << " lies on " << name;
+      EXPECT_FALSE(Overlap(label, r)) << "the distance at " << label.x << ", " << label.y << " lies on " << name;
+    }
+    EXPECT_FALSE(Overlap(arrow, map.ViewRect(kScreen))) << "the arrow lies on the mini-map";
+    EXPECT_FALSE(Overlap(label, map.ViewRect(kScreen))) << "the distance lies on the mini-map";
+    EXPECT_GT(pic.Count(arrow, Greenish), 150) << "the arrow is drawn whole";
+    EXPECT_GT(pic.Count(label, Light), 40) << "the distance is drawn";
+    // The arrow stays on the screen's edge, the way to the target.
+    const Vec2 c = arrow.center();
+    EXPECT_NEAR(std::min({c.x, kScreen.x - c.x, c.y, kScreen.y - c.y}),
+                engine.FindObjectOfType<ObjectiveBeacons>()->edgeMargin, 1.5f);
+  }
+  EXPECT_GE(shown, 6) << "the pipe is off screen for most headings";
+  EXPECT_TRUE(upperLeft) << "and one puts its arrow in the corner of the buttons";
+  EXPECT_TRUE(UiSystem::Of(engine).ClickObject(Obj("CameraButton"))) << "the button still takes a click";
+}
+
+// Mission 9 in the Auto view: the pipes lie behind the red shed on the left.
+// At the start, right at the picture's edge, the edge arrow points there; with
+// the crane turned a little towards them, they are well in the picture but
+// still behind the shed, so their beacon is hidden: a mark over the scene
+// stands where it is, with the distance, and goes once nothing hides the beacon.
+TEST_F(HudScreenshotTest, ABeaconBehindABuildingIsMarkedOverTheScene) {
+  WS_REQUIRE_GL();
+  auto backend = MakeOffscreenBackend(engine);
+  StartMission(9);
+  StepSeconds(1.0);
+  Shot(*backend, "hud_hidden_beacon_start.png");
+  EXPECT_TRUE(Obj("EdgeArrow1").activeSelf() || Obj("HiddenMark1").activeSelf()) << "the pipes can be found";
+  GameObject& crane = *engine.FindObjectOfType<LevelStartingMechanism>()->MobileMagnetCrane;
+  const Vec3 f = crane.transform().forward();
+  const float heading = glm::degrees(std::atan2(f.x, f.z));
+  Place("MobileMagnetCrane", {crane.transform().position(), heading - 15.0f});
+  Picture pic = Shot(*backend, "hud_hidden_beacon.png");
+  const Camera& camera = *Camera::Current(engine);
+  const Vec3 beacon = Obj("Beacon1").transform().position();
+  const auto* beacons = engine.FindObjectOfType<ObjectiveBeacons>();
+  // The pipe counts as in the picture by the point half way up to its beacon.
+  const BeaconView v = ViewOf(camera, kScreen, beacon - Vec3(0.0f, beacons->beaconHeight * 0.5f, 0.0f));
+  ASSERT_TRUE(v.onScreen) << "the pipe is in the picture";
+  ASSERT_TRUE(beacons->Hidden(camera, beacon, *engine.FindObjectOfType<MissionObjective>()->CurrentTargets()[0]))
+      << "behind the shed";
+  EXPECT_FALSE(Obj("EdgeArrow1").activeSelf());
+  ASSERT_TRUE(Obj("HiddenMark1").activeSelf());
+  const ScreenRect mark = RectOf("HiddenMark1");
+  // Over the beacon, pointing down at it (its tip where the cone is), and wholly on the screen.
+  const BeaconView cone = ViewOf(camera, kScreen, beacon);
+  const Vec2 tip = cone.onScreen ? cone.screen : v.screen;
+  EXPECT_NEAR(mark.center().x, tip.x, 30.0f) << "beacon at " << tip.x << ", " << tip.y;
+  EXPECT_LT(mark.center().y, tip.y);
+  EXPECT_GT(mark.y + mark.height, tip.y - 8.0f);
+  EXPECT_GE(mark.center().x - 0.5f * mark.height, -0.5f) << "turned to point down, it is as wide as its rect is high";
+  EXPECT_GE(RectOf("HiddenDistance1").x, 0.0f) << "the distance reads whole";
+  EXPECT_GT(pic.Count(mark, Greenish), 100) << "drawn over the shed";
+  EXPECT_GT(pic.Count(RectOf("HiddenDistance1"), Light), 30) << "with its distance";
+  EXPECT_EQ(Obj("HiddenDistance1").GetComponent<Text>()->text.back(), 'm');
+
+  // Without what stands in front (the shed's colliders gone), the beacon shows for itself.
+  const Vec3 from = camera.transform().position();
+  int taken = 0;
+  while (const auto hit =
+             PhysicsWorld::Of(engine).Raycast(from, glm::normalize(beacon - from), glm::length(beacon - from) - 0.5f)) {
+    ASSERT_LT(++taken, 10);
+    hit->collider->SetEnabled(false);
+    Steps(1);
+  }
+  EXPECT_GT(taken, 0);
+  Steps(2);
+  EXPECT_FALSE(beacons->Hidden(*Camera::Current(engine), beacon,
+                               *engine.FindObjectOfType<MissionObjective>()->CurrentTargets()[0]));
+  EXPECT_FALSE(Obj("HiddenMark1").activeSelf());
+  EXPECT_FALSE(Obj("HiddenDistance1").activeSelf());
 }
 
 }  // namespace

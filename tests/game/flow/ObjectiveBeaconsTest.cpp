@@ -9,6 +9,7 @@
 #include "game/flow/PlayerMarker.h"
 #include "game/flow/StepConditions.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MiniMap.h"
@@ -41,6 +42,54 @@ TEST(EdgePointTest, TheArrowSitsWhereTheWayOutCrossesTheInsetEdge) {
   }
 }
 
+// An arrow of 64 x 48 with its 110 x 34 label 58 pixels inward, 50 pixels in
+// from the edge, among the HUD's buttons.
+TEST(PlaceOnEdgeTest, TheArrowAndItsLabelSlideAlongTheEdgeClearOfTheHud) {
+  const float m = 50.0f;
+  const Vec2 arrowSize(64.0f, 48.0f), labelSize(110.0f, 34.0f);
+  const ScreenRect corner{0.0f, 0.0f, 320.0f, 210.0f};    // the buttons in the top left corner
+  const ScreenRect plate{250.0f, 110.0f, 780.0f, 44.0f};  // the objective line's plate
+  const ScreenRect map{1060.0f, 10.0f, 210.0f, 240.0f};   // the mini-map and its legend
+  const ScreenRect hugeBlock{0.0f, 0.0f, 1280.0f, 720.0f};
+  struct Case {
+    const char* what;
+    Vec2 direction;
+    std::vector<ScreenRect> keepOut;
+    bool movesFromEdgePoint;
+  };
+  const Vec2 upLeft = glm::normalize(Vec2(-1.0f, 0.6f));
+  for (const Case& c : std::vector<Case>{
+           {"nothing in the way", upLeft, {}, false},
+           {"up and left, under the buttons", upLeft, {corner, plate, map}, true},
+           {"straight up: the label under the objective plate", {0.0f, 1.0f}, {corner, plate, map}, true},
+           {"up and right, under the mini-map", glm::normalize(Vec2(1.0f, 0.8f)), {corner, plate, map}, true},
+           {"right, clear of all", {1.0f, 0.0f}, {corner, plate, map}, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    const Vec2 ideal = EdgePoint(kScreen, c.direction, m);
+    const EdgePlacement p = PlaceOnEdge(kScreen, c.direction, m, arrowSize, labelSize, 58.0f, c.keepOut, 6.0f);
+    EXPECT_EQ(glm::length(p.arrow - ideal) > 1.0f, c.movesFromEdgePoint) << p.arrow.x << ", " << p.arrow.y;
+    // On the inset edge still, the label inward of the arrow along the way to the target.
+    EXPECT_NEAR(std::min({p.arrow.x, kScreen.x - p.arrow.x, p.arrow.y, kScreen.y - p.arrow.y}), m, 1e-3f);
+    EXPECT_NEAR(glm::length(p.label - p.arrow), 58.0f, 1e-3f);
+    const auto clearOf = [](Vec2 centre, Vec2 size, const ScreenRect& r) {
+      return centre.x + size.x * 0.5f <= r.x || centre.x - size.x * 0.5f >= r.x + r.width ||
+             centre.y + size.y * 0.5f <= r.y || centre.y - size.y * 0.5f >= r.y + r.height;
+    };
+    for (const ScreenRect& r : c.keepOut) {
+      EXPECT_TRUE(clearOf(p.arrow, Vec2(64.0f), r)) << "arrow on " << r.x << ", " << r.y;
+      EXPECT_TRUE(clearOf(p.label, labelSize, r)) << "label on " << r.x << ", " << r.y;
+    }
+    // The nearest clear place: not further round than past the block in the way.
+    EXPECT_LT(glm::length(p.arrow - ideal), 420.0f);
+  }
+  // Nowhere clear: the arrow stays where the way out crosses the edge.
+  const Vec2 ideal = EdgePoint(kScreen, upLeft, m);
+  const std::vector<ScreenRect> all{hugeBlock};
+  const EdgePlacement p = PlaceOnEdge(kScreen, upLeft, m, arrowSize, labelSize, 58.0f, all, 6.0f);
+  EXPECT_NEAR(glm::length(p.arrow - ideal), 0.0f, 1e-3f);
+}
+
 // A camera at the origin looking north (+z), a target to reach, and the pools
 // the gameplay HUD gives the beacons.
 class BeaconsTest : public FlowTest {
@@ -71,6 +120,13 @@ class BeaconsTest : public FlowTest {
     label.AddComponent<RectTransform>();
     beacons->distances.emplace_back(label.AddComponent<Text>());
     label.SetActive(false);
+    GameObject& mark = engine.CreateObject("Mark", &canvasObject.transform());
+    beacons->hiddenMarks.emplace_back(mark.AddComponent<RectTransform>());
+    mark.SetActive(false);
+    GameObject& markLabel = engine.CreateObject("MarkLabel", &canvasObject.transform());
+    markLabel.AddComponent<RectTransform>();
+    beacons->hiddenDistances.emplace_back(markLabel.AddComponent<Text>());
+    markLabel.SetActive(false);
     UiSystem::Of(engine).SetScreenSize(kScreen);
   }
   GameObject& beacon() { return *beacons->beacons[0]; }
@@ -86,6 +142,41 @@ TEST_F(BeaconsTest, ATargetInViewGetsItsBeaconAndNoArrow) {
   const BeaconView v = ViewOf(camera, kScreen, Vec3(0.0f, 0.0f, 20.0f));
   EXPECT_TRUE(v.onScreen);
   EXPECT_NEAR(v.screen.x, 640.0f, 1e-2f);
+}
+
+// A target in view whose beacon a wall stands in front of: a mark over the
+// scene where the beacon is, with the distance; none while nothing is in the way.
+TEST_F(BeaconsTest, AHiddenBeaconIsMarkedWhereItIs) {
+  target.transform().SetPosition(Vec3(0.0f, 0.0f, 30.0f));
+  GameObject& wall = engine.CreateObject("Wall");
+  wall.transform().SetPosition(Vec3(0.0f, 2.0f, 15.0f));
+  auto& box = wall.AddComponent<BoxCollider>();
+  box.size = Vec3(20.0f, 8.0f, 1.0f);
+  box.SetEnabled(false);
+  Frames(2);
+  GameObject& mark = beacons->hiddenMarks[0]->gameObject();
+  EXPECT_TRUE(beacon().activeSelf());
+  EXPECT_FALSE(mark.activeSelf()) << "nothing in the way yet";
+
+  box.SetEnabled(true);
+  Frames(2);
+  ASSERT_TRUE(mark.activeSelf());
+  EXPECT_FALSE(arrow().activeSelf()) << "the target is on screen";
+  const BeaconView v = ViewOf(camera, kScreen, beacon().transform().position());
+  const auto* rt = mark.GetComponent<RectTransform>();
+  EXPECT_NEAR(rt->anchoredPosition.x, v.screen.x, 1.0f);
+  EXPECT_GT(rt->anchoredPosition.y, kScreen.y - v.screen.y) << "above the beacon, pointing down at it";
+  EXPECT_EQ(beacons->hiddenDistances[0]->text, "30 m");
+  EXPECT_TRUE(beacons->hiddenDistances[0]->gameObject().activeSelf());
+
+  // The target's own colliders never hide it.
+  wall.transform().SetParent(&target.transform(), true);
+  Frames(2);
+  EXPECT_FALSE(mark.activeSelf());
+  engine.Destroy(target);
+  Frames(2);
+  EXPECT_FALSE(mark.activeSelf()) << "no target, no mark";
+  EXPECT_FALSE(beacons->hiddenDistances[0]->gameObject().activeSelf());
 }
 
 TEST_F(BeaconsTest, ATargetOutOfViewGetsAnEdgeArrowWithItsDistance) {
