@@ -196,7 +196,21 @@ void ObjectiveBeacons::PlaceHiddenMarks(const Camera* camera, Vec2 screen, float
           label->text = Metres(std::sqrt(d.x * d.x + d.z * d.z));
           if (auto* rt = label->gameObject().GetComponent<RectTransform>()) {
             rt->anchorMin = rt->anchorMax = Vec2(0.0f);
-            rt->anchoredPosition = within(mark->anchoredPosition + Vec2(0.0f, markLabelOffset), rt->sizeDelta);
+            // Above the mark, or beside it where a button or plate is above.
+            const Vec2 size = rt->sizeDelta, m = mark->anchoredPosition;
+            const float side = 0.5f * (size.x + markSize.x) + 4.0f;
+            const Vec2 places[] = {m + Vec2(0.0f, markLabelOffset), m + Vec2(side, 0.0f), m - Vec2(side, 0.0f)};
+            rt->anchoredPosition = within(places[0], size);
+            for (const Vec2& place : places) {
+              const Vec2 c = within(place, size) * scale;  // window pixels, y up
+              const Vec2 half = 0.5f * size * scale;
+              const Vec2 centre(c.x, screen.y - c.y);
+              if (std::ranges::none_of(keepOut_,
+                                       [&](const ScreenRect& r) { return Overlaps(centre, half, r, keepClearGap); })) {
+                rt->anchoredPosition = within(place, size);
+                break;
+              }
+            }
           }
         }
       }

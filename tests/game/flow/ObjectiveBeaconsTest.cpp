@@ -120,11 +120,13 @@ class BeaconsTest : public FlowTest {
     label.AddComponent<RectTransform>();
     beacons->distances.emplace_back(label.AddComponent<Text>());
     label.SetActive(false);
+    // Sized as the HUD's.
     GameObject& mark = engine.CreateObject("Mark", &canvasObject.transform());
     beacons->hiddenMarks.emplace_back(mark.AddComponent<RectTransform>());
+    beacons->hiddenMarks[0]->sizeDelta = Vec2(48.0f, 36.0f);
     mark.SetActive(false);
     GameObject& markLabel = engine.CreateObject("MarkLabel", &canvasObject.transform());
-    markLabel.AddComponent<RectTransform>();
+    markLabel.AddComponent<RectTransform>().sizeDelta = Vec2(110.0f, 34.0f);
     beacons->hiddenDistances.emplace_back(markLabel.AddComponent<Text>());
     markLabel.SetActive(false);
     UiSystem::Of(engine).SetScreenSize(kScreen);
@@ -168,6 +170,21 @@ TEST_F(BeaconsTest, AHiddenBeaconIsMarkedWhereItIs) {
   EXPECT_GT(rt->anchoredPosition.y, kScreen.y - v.screen.y) << "above the beacon, pointing down at it";
   EXPECT_EQ(beacons->hiddenDistances[0]->text, "30 m");
   EXPECT_TRUE(beacons->hiddenDistances[0]->gameObject().activeSelf());
+
+  // A plate of the HUD where the distance would go above the mark: it goes beside it.
+  auto* label = beacons->hiddenDistances[0]->gameObject().GetComponent<RectTransform>();
+  const Vec2 above = label->anchoredPosition;
+  EXPECT_GT(above.y, rt->anchoredPosition.y);
+  GameObject& plate = engine.CreateObject("Plate", &canvasObject.transform());
+  auto& plateRect = plate.AddComponent<RectTransform>();
+  plateRect.anchorMin = plateRect.anchorMax = Vec2(0.0f);
+  plateRect.anchoredPosition = above;
+  plateRect.sizeDelta = Vec2(100.0f, 30.0f);
+  plate.AddComponent<Image>();
+  Frames(1);
+  EXPECT_NEAR(label->anchoredPosition.y, rt->anchoredPosition.y, 1e-3f) << "beside the mark";
+  EXPECT_NEAR(std::abs(label->anchoredPosition.x - rt->anchoredPosition.x), 0.5f * (110.0f + 36.0f) + 4.0f, 1e-3f);
+  engine.Destroy(plate);
 
   // The target's own colliders never hide it.
   wall.transform().SetParent(&target.transform(), true);
