@@ -314,24 +314,32 @@ bool PhysicsWorld::Grounded(const WalkingCharacter& w) const {
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 bool hitTriggers) const {
+  return Raycast(origin, direction, maxDistance, hitTriggers, {});
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
+                                                const std::function<bool(const Collider&)>& lookThrough) const {
   const float len = glm::length(direction);
   if (len <= 0.0f || maxDistance <= 0.0f) return std::nullopt;
   const Vec3 dir = direction / len;
   const btVector3 from = Bt(origin);
   const btVector3 to = Bt(origin + dir * maxDistance);
   struct Callback : btCollisionWorld::ClosestRayResultCallback {
-    Callback(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
+    Callback(const btVector3& f, const btVector3& t, const std::function<bool(const Collider&)>& through)
+        : ClosestRayResultCallback(f, t), lookThrough(through) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
       const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColliderRec* c = TriggerDelivery::Resolve(r.m_collisionObject, index);
       // Something that is no collider any more (or the character's capsule) is looked through.
       if (!c || c->dead) return m_closestHitFraction;
+      if (lookThrough && c->collider && lookThrough(*c->collider)) return m_closestHitFraction;
       hit = c->collider;
       return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
+    const std::function<bool(const Collider&)>& lookThrough;
     Collider* hit = nullptr;
   };
-  Callback cb(from, to);
+  Callback cb(from, to, lookThrough);
   cb.m_collisionFilterGroup = kDynamic;
   cb.m_collisionFilterMask = kSolid | (hitTriggers ? kTrigger : 0);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,9 @@ class PhysicsWorld : public EngineSubsystem {
   // The nearest solid collider along the ray (triggers too when asked), as of
   // the last step.
   std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers = false) const;
+  // The same, looking through every collider `lookThrough` accepts (a machine's own parts).
+  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
+                                    const std::function<bool(const Collider&)>& lookThrough) const;
 
   // What the world holds now, for tests and tools.
   int colliderCount() const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/excavation/ExcavatorControl.h"
+#include "game/pipework/MagnetGroundStop.h"
 #include "game/pipework/MagneticpickerControl.h"
 #include "game/pipework/WheelMover.h"
 #include "game/sound/HydraulicSound.h"
@@ -116,6 +117,13 @@ GameObject& Magnet(Engine& engine, Transform& parent, float chain, Vec3 triggerS
   return magnet;
 }
 
+// Added after the arm's control, so it sees each physics step's move of the joints.
+void StopOnGround(GameObject& root, std::vector<Ref<Transform>> joints, const GameObject& magnet) {
+  auto& stop = root.AddComponent<MagnetGroundStop>();
+  stop.joints = std::move(joints);
+  if (Transform* hanger = magnet.transform().parent()) stop.hanging = *hanger;
+}
+
 }  // namespace
 
 MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float groundTop) {
@@ -161,6 +169,7 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   control.arm = jib.transform();
   control.hand = magnet.transform();
   ApplyArmJoints(control, v.arm);
+  StopOnGround(*rig.shell.root, {b, boom.transform(), jib.transform()}, magnet);
   rig.body = b;
   rig.lBow = boom.transform();
   rig.arm = jib.transform();
@@ -216,6 +225,7 @@ MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float
   control.minPiston = v.minPiston;
   control.maxPiston = v.maxPiston;
   control.value = v.value;
+  StopOnGround(*rig.shell.root, {piston.transform()}, magnet);
   rig.piston = piston.transform();
   rig.magnet = magnet.transform();
   rig.control = control;
