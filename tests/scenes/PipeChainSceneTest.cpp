@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "MissionSceneFixture.h"
@@ -8,6 +9,7 @@
 #include "game/flow/MissionObjective.h"
 #include "game/pipework/ChainPipe.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -154,6 +156,53 @@ TEST_F(Mission7SceneTest, EachPipeIntoItsMarkedPlaceThenTheLevelCompletesFiveSec
   for (int k = 1; k <= 3; ++k) EXPECT_FALSE(Active(MarkerOf(k))) << "every place filled, none marked";
   StepSeconds(0.2);
   EXPECT_TRUE(Completed());
+}
+
+// Lowered just beyond its place, the pipe comes down onto the ground and rests
+// there (never under it); the boom held down draws it back into the place and
+// it is laid, or a short creep of the crane does.
+TEST_F(Mission7SceneTest, APipeLoweredBesideItsPlaceRestsOnTheGroundAndIsLaid) {
+  TakeFromTheVerge(Pipe(1), 1);
+  if (HasFatalFailure()) return;
+  const Vec3 root = Crane().transform().position();
+  const Vec3 hang = Magnet().transform().position() - root;
+  const Vec3 place = PlaceOf(1).transform().position();
+  constexpr float kBeyond = 2.2f;  // further than the pipe's and the place's triggers reach
+  Stand(place.x - hang.x, place.z + kBeyond - hang.z);
+  ASSERT_TRUE(Ready(Pipe(1))) << "not yet laid from beyond the place";
+  // Its sockets, a little wider than the pipe, are what touch first.
+  const auto bottom = [&] {
+    return Pipe(1).transform().Find("Socket")->position().y - 0.5f * (kMap.pipeChains.pipeDiameter + 0.08f);
+  };
+  ASSERT_GT(bottom(), kMap.groundTop + 1.0f) << "carried clear of the ground";
+  float lowest = bottom();
+  Hold(DriveAxis::kHandbrake, 1.0f);
+  HoldUntil(
+      ArmAxis::kArm, -1.0f,
+      [&] {
+        if (Ready(Pipe(1))) lowest = std::min(lowest, bottom());
+        return false;
+      },
+      5.0);
+  input().ReleaseAxis(DriveAxis::kHandbrake);
+  // The field under the pipe, as solid as the physics has it.
+  const Vec3 over = Pipe(1).transform().Find("PipeBody")->position() + Vec3(0.0f, 2.0f, 0.0f);
+  const auto field =
+      PhysicsWorld::Of(engine).Raycast(over, Vec3(0.0f, -1.0f, 0.0f), 10.0f, false,
+                                       [&](const Collider& c) { return c.transform().IsChildOf(Crane().transform()); });
+  ASSERT_TRUE(field);
+  EXPECT_GE(lowest, field->point.y - 0.02f) << "never under the ground";
+  if (Ready(Pipe(1))) {
+    EXPECT_NEAR(bottom(), field->point.y, 0.02f) << "resting on the ground beside its place";
+    // A short creep back drags it in over the ground.
+    EXPECT_TRUE(HoldUntil(
+        DriveAxis::kThrottle, -0.4f, [&] { return !Ready(Pipe(1)); }, 6.0));
+  }
+  EXPECT_EQ(Pipe(1).transform().parent(), &PlaceOf(1).transform());
+  StepSeconds(ChainPipe::kMoveSeconds + 0.05);
+  const Vec3 body = Pipe(1).transform().Find("PipeBody")->position();
+  EXPECT_NEAR(body.x, place.x, 1e-3f);
+  EXPECT_NEAR(body.z, place.z, 1e-3f);
 }
 
 class Mission9SceneTest : public PipeChainSceneTest {
