@@ -125,8 +125,8 @@ TEST_P(MagnetGroundStopTest, SolidUnderTheMagnetStopsItOnTop) {
 
 // Only a move that goes deeper is cut: a magnet resting on flat ground still
 // swings round and the boom still lifts it, whatever else is held.
-TEST_P(MagnetGroundStopTest, RestingMagnetStillSwingsOverFlatGround) {
-  if (m.joints.size() < 3) GTEST_SKIP() << "the picker does not swing";
+class SwingingMagnetTest : public MagnetGroundStopTest {};  // the crane: the picker does not swing
+TEST_P(SwingingMagnetTest, RestingMagnetStillSwingsOverFlatGround) {
   Hold("ExcvatorArm", -1.0f);
   Steps(250);
   ASSERT_NEAR(DiscBottom(), kGround, 0.03f);
@@ -138,6 +138,8 @@ TEST_P(MagnetGroundStopTest, RestingMagnetStillSwingsOverFlatGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MagnetGroundStopTest, ::testing::ValuesIn(kMachines),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Crane, SwingingMagnetTest, ::testing::Values(kMachines.front()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
