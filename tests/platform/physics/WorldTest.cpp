@@ -25,6 +25,25 @@ TEST_F(WorldTest, RaycastFindsTheNearestSolidAndTriggersOnlyWhenAsked) {
   EXPECT_EQ(ground->collider->gameObject().name, "Ground");
 }
 
+// A machine probing under its own load: the colliders it names are looked
+// through, every other solid still stops the ray.
+TEST_F(WorldTest, RaycastLooksThroughTheCollidersItIsToldTo) {
+  PlaceStaticBox(engine, "Load", Vec3(0, 3, 0), Vec3(2, 1, 2));
+  PlaceStaticBox(engine, "Crate", Vec3(0, 1, 0), Vec3(2, 2, 2));
+  Steps(1);
+  const auto load = [](const Collider& c) { return c.gameObject().name == "Load"; };
+  auto hit = world().Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20.0f, false, load);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject().name, "Crate");
+  EXPECT_NEAR(hit->point.y, 2.0f, 1e-3f);
+  EXPECT_EQ(world().Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20.0f)->collider->gameObject().name, "Load");
+  const auto both = [](const Collider& c) { return c.gameObject().name != "Ground"; };
+  hit = world().Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20.0f, false, both);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject().name, "Ground");
+  EXPECT_FALSE(world().Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 7.5f, false, load)) << "the crate lies further";
+}
+
 TEST_F(WorldTest, RaycastNamesTheColliderOfABodyItHits) {
   VehicleRig van = MakeVehicle(engine, "Van", Vec3(0, 0.5f, 0), "Van");
   GameObject& cab = engine.CreateObject("Cab", &van.chassis->transform());
