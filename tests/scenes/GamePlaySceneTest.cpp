@@ -280,10 +280,12 @@ TEST_F(GamePlaySceneTest, ControlsAndHelpFollowTheMachineInHandAndTheStepsNeeds)
 }
 
 // The arm steps highlight every control a player needs on screen: the crane
-// reaches a pipe off the road only by driving up, swinging, reaching out and
-// lowering its boom, and carries it so; the picker's arm only goes up and down.
+// reaches a pipe off the road only by driving up, braking, swinging, reaching
+// out and lowering its boom, and carries it so; the picker's arm only goes up and down.
 TEST_F(GamePlaySceneTest, ArmStepsHighlightEveryControlTheyNeed) {
-  const std::vector<std::string> crane{"Throttle", "Steering", "ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm"};
+  // The crane rolls on for metres once the throttle is let go: the brake holds it while the arm works.
+  const std::vector<std::string> crane{"Throttle",     "Steering",    "Handbrake",
+                                       "ExcvatorBody", "ExcvatorArm", "ExcvatorForeArm"};
   const std::vector<std::string> picker{"Throttle", "Steering", "ExcvatorArm"};
   struct Case {
     int mission;
