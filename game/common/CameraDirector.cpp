@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "game/common/Driving.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/ProgressStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMeshes.h"
@@ -240,15 +242,29 @@ void CameraDirector::ChooseStandpoint(const FollowCamera& cam, Transform& base, 
   }
 }
 
-void CameraDirector::Update() {
+int CameraDirector::ShownRig() const {
   const Camera* current = Camera::Current(engine());
-  int shown = -1;
+  if (!current) return -1;
+  for (size_t i = 0; i < rigs.size(); ++i) {
+    const FollowCamera* cam = rigs[i].camera.get();
+    if (cam && &cam->gameObject() == &current->gameObject()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CameraDirector::MachineDriven() const {
+  const int shown = ShownRig();
+  if (shown < 0) return false;
+  const Transform* followed = rigs[static_cast<size_t>(shown)].camera->target.get();
+  if (!followed) return false;
+  return driving::IsDriven(followed->gameObject().GetComponentInParent<VehicleController>());
+}
+
+void CameraDirector::Update() {
+  const int shown = ShownRig();
   for (size_t i = 0; i < rigs.size(); ++i) {
     FollowCamera* cam = rigs[i].camera.get();
-    if (!cam) continue;
-    if (current && &cam->gameObject() == &current->gameObject())
-      shown = static_cast<int>(i);
-    else if (cam->hasView())
+    if (cam && static_cast<int>(i) != shown && cam->hasView())
       cam->SetView(std::nullopt);  // put away: it comes back following
   }
   if (shown != shown_) {

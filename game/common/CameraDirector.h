@@ -77,6 +77,13 @@ class CameraDirector : public Component {
   CameraMode mode() const { return mode_; }
   // True while the camera on show is turned (or turning) to the work view.
   bool workViewOn() const { return workOn_; }
+  // The rig whose camera is on show now, or -1 while another camera shows
+  // (the worker's, a mission's own, none): then the view choice acts on nothing.
+  int ShownRig() const;
+  bool TurnsShownCamera() const { return ShownRig() >= 0; }
+  // True while the camera on show is a machine's own and the player drives
+  // that machine: the driving and arm controls act on it.
+  bool MachineDriven() const;
   static const char* ModeName(CameraMode mode);
 
   void Start() override;

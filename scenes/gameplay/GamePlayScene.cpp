@@ -348,8 +348,12 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   }
 
   // Control panels: on-screen controls feeding the same touch axes as keys and pads.
-  const auto makePanel = [&](const char* name) -> GameObject& {
-    GameObject& panel = ui::MakeElement(pnGamePlay.transform(), name, ui::Rect::Full());
+  // The machines' panels share a holder that goes while no machine is driven
+  // (ShowWhileDriving); the missions switch the panels inside it.
+  GameObject& machineControls = ui::MakeElement(pnGamePlay.transform(), "MachineControls", ui::Rect::Full());
+  frame.MachineControls = machineControls;
+  const auto makePanel = [&](const char* name, Transform* parent = nullptr) -> GameObject& {
+    GameObject& panel = ui::MakeElement(parent ? *parent : machineControls.transform(), name, ui::Rect::Full());
     panel.SetActive(false);
     return panel;
   };
@@ -418,7 +422,10 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
                         "Arm up",
                         {icons::Triangle, -90.0f},
                         {icons::Triangle, 90.0f}}});
-  GameObject& workerCtrl = makePanel("WorkerCtrl");
+  // The walking stick's holder goes while the worker's camera is not on show.
+  GameObject& walkingControls = ui::MakeElement(pnGamePlay.transform(), "WalkingControls", ui::Rect::Full());
+  frame.WalkingControls = walkingControls;
+  GameObject& workerCtrl = makePanel("WorkerCtrl", &walkingControls.transform());
   ui::MakeJoystick(workerCtrl.transform(), "WalkStick", leftStick(Vec2(0.0f)), WalkAxis::kX, WalkAxis::kY);
   frame.VehicleCtrl = vehicleCtrl;
   frame.ExcCtrl = excCtrl;

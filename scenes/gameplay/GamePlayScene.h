@@ -27,6 +27,10 @@ struct GamePlayFrame {
   Ref<GameObject> PickerCtrl;
   Ref<GameObject> WorkerCtrl;
   Ref<GameObject> RollerCtrl;  // the road roller's driving panel (mission 10's second phase)
+  // The holder of the machines' panels (all but the worker's), shown while a machine is driven.
+  Ref<GameObject> MachineControls;
+  // The holder of the worker's walking panel, shown while his camera is.
+  Ref<GameObject> WalkingControls;
   // The in-play HUD, for extra buttons a mission needs (e.g. the bulldozer's work button).
   Ref<GameObject> pnGamePlay;
   Ref<GameObject> RuntimeInstruct;

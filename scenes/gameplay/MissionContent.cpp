@@ -8,6 +8,7 @@
 
 #include "game/common/CameraDirector.h"
 #include "game/common/ControlAxes.h"
+#include "game/common/ShowWhileDriving.h"
 #include "game/excavation/BuldozerHandMechanim.h"
 #include "game/excavation/BuldozerWorker.h"
 #include "game/flow/GameManager.h"
@@ -117,7 +118,8 @@ void BuildCameraDirector(Engine& engine, const MissionRigs& rigs, const GamePlay
   Button& button = ui::MakeButton(
       frame.pnGamePlay->transform(), "CameraButton", "View: Auto", c.viewButton,
       [ref] {
-        if (ref) ref->Cycle();
+        // Under the worker's or a mission's camera the choice would turn nothing.
+        if (ref && ref->TurnsShownCamera()) ref->Cycle();
       },
       ui::kTheme.secondaryButton);
   director.label = button.gameObject().GetComponentInChildren<Text>(true);
@@ -126,6 +128,12 @@ void BuildCameraDirector(Engine& engine, const MissionRigs& rigs, const GamePlay
   key.buttons = {Ref<Button>(button)};
   if (const GameManager* gm = frame.gameManager.get()) key.blockers = {gm->pnPause};
   if (const MissionUI* ui = frame.missionUI.get()) key.blockers.push_back(ui->panelMission);
+  auto& shown = object.AddComponent<ShowWhileDriving>();
+  shown.director = ref;
+  shown.machineControls = {frame.MachineControls};
+  shown.viewControls = {button.gameObject()};
+  shown.workerCamera = rigs.worker.camera;
+  shown.walkingControls = {frame.WalkingControls};
 }
 
 }  // namespace

@@ -270,6 +270,7 @@ TEST_F(WorkCameraTest, TheMissionsOwnCamerasWinAndTheWorkersIsNeverTurned) {
   EXPECT_EQ(closing.transform().position(), placed);
   EXPECT_FALSE(View("ExcavatorCam").hasView()) << "put away while another camera shows";
   closing.SetActive(false);
+  Steps(1);  // the machine's camera shows again, and with it the view button
 
   // The hand-over to the worker on foot: his camera follows him in any mode,
   // so his walking keeps the frame he walks in.
