@@ -1,7 +1,10 @@
 #include "game/common/ShowWhileDriving.h"
 
+#include <algorithm>
+
 #include "game/common/CameraDirector.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineSubsystem.h"
 #include "platform/render/Camera.h"
 
 namespace ws {
@@ -13,9 +16,34 @@ void ShowAll(const std::vector<Ref<GameObject>>& objects, bool on) {
     if (o && o->activeSelf() != on) o->SetActive(on);
 }
 
+// The missions hand machines over from routines, which run after every Update:
+// looking again once they have run puts the controls right in the very frame
+// of the hand-over, not one frame late.
+class AfterRoutinesPass : public EngineSubsystem {
+ public:
+  explicit AfterRoutinesPass(Engine&) {}
+  void Add(ShowWhileDriving& part) {
+    if (std::find(parts_.begin(), parts_.end(), &part) == parts_.end()) parts_.emplace_back(part);
+  }
+  void AdvanceUnscaled(Engine&, float) override {
+    std::erase_if(parts_, [](const Ref<ShowWhileDriving>& p) { return !p; });
+    // Apply may switch objects on and off; walk a copy.
+    const std::vector<Ref<ShowWhileDriving>> parts = parts_;
+    for (const Ref<ShowWhileDriving>& p : parts)
+      if (ShowWhileDriving* s = p.get(); s && s->isActiveAndEnabled()) s->Apply();
+  }
+
+ private:
+  std::vector<Ref<ShowWhileDriving>> parts_;
+};
+
 }  // namespace
 
-void ShowWhileDriving::Update() {
+void ShowWhileDriving::OnEnable() { engine().GetSubsystem<AfterRoutinesPass>().Add(*this); }
+
+void ShowWhileDriving::Update() { Apply(); }
+
+void ShowWhileDriving::Apply() {
   const CameraDirector* d = director.get();
   ShowAll(machineControls, !d || d->MachineDriven());
   ShowAll(viewControls, !d || d->TurnsShownCamera());

@@ -27,6 +27,11 @@ class ShowWhileDriving : public Component {
   Ref<GameObject> workerCamera;  // null: the walking controls are left alone
   std::vector<Ref<GameObject>> walkingControls;
 
+  // Shows and hides by the camera on show now; run every Update and again
+  // after the routines of the frame.
+  void Apply();
+
+  void OnEnable() override;
   void Update() override;
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
