@@ -27,10 +27,10 @@ class AfterRoutinesPass : public EngineSubsystem {
   }
   void AdvanceUnscaled(Engine&, float) override {
     std::erase_if(parts_, [](const Ref<ShowWhileDriving>& p) { return !p; });
-    // Apply may switch objects on and off; walk a copy.
-    const std::vector<Ref<ShowWhileDriving>> parts = parts_;
-    for (const Ref<ShowWhileDriving>& p : parts)
-      if (ShowWhileDriving* s = p.get(); s && s->isActiveAndEnabled()) s->Apply();
+    // By index: a part switched on by another's Apply may join the list. No
+    // copy either, as a steady frame allocates nothing.
+    for (size_t i = 0; i < parts_.size(); ++i)
+      if (ShowWhileDriving* s = parts_[i].get(); s && s->isActiveAndEnabled()) s->Apply();
   }
 
  private:
