@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,12 @@ class Component : public Object {
   bool destroyed_ = false;
   bool noFixedUpdate_ = false;
   bool noUpdate_ = false;
+  // Which of the engine's phase lists hold it, so that destroying it searches
+  // only those: most components leave the update lists in their first frame.
+  bool inFixedUpdaters_ = false;
+  bool inUpdaters_ = false;
+  bool inNotStarted_ = false;
+  std::size_t engineIndex_ = 0;  // its place in the engine's list of all components
 };
 
 }  // namespace ws

@@ -43,11 +43,13 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 void Engine::Register(Component& c) {
+  c.engineIndex_ = components_.size();
   components_.push_back(&c);
   ++componentsVersion_;
   fixedUpdaters_.push_back(&c);
   updaters_.push_back(&c);
   notStarted_.push_back(&c);
+  c.inFixedUpdaters_ = c.inUpdaters_ = c.inNotStarted_ = true;
   startDirty_ = true;
 }
 
@@ -204,12 +206,16 @@ void Engine::StartPending() {
     c->Start();
   }
   notStarted_.erase(std::remove_if(notStarted_.begin(), notStarted_.end(),
-                                   [](Component* c) { return !c || c->started_ || c->destroyed_; }),
+                                   [](Component* c) {
+                                     if (c && !c->started_ && !c->destroyed_) return false;
+                                     if (c) c->inNotStarted_ = false;
+                                     return true;
+                                   }),
                     notStarted_.end());
 }
 
 template <class Call>
-void Engine::VisitPhase(std::vector<Component*>& list, bool Component::*skip, Call call) {
+void Engine::VisitPhase(std::vector<Component*>& list, bool Component::*skip, bool Component::*listed, Call call) {
   // Components added during the pass wait for the next frame; the list never
   // shrinks during a pass (destruction waits for the end of the frame), but
   // the bound is checked all the same.
@@ -221,6 +227,7 @@ void Engine::VisitPhase(std::vector<Component*>& list, bool Component::*skip, Ca
     // The base version ran: nothing to do in this phase, ever.
     if (c->*skip && list[i] == c) {
       list[i] = nullptr;
+      c->*listed = false;
       componentsDirty_ = true;
     }
   }
@@ -245,7 +252,8 @@ void Engine::RunFrame(double unscaledDt) {
     time_.fixedAccumulator += time_.deltaTime;
     int steps = 0;
     while (time_.fixedAccumulator + 1e-7 >= step && steps < time_.maxFixedStepsPerFrame) {
-      VisitPhase(fixedUpdaters_, &Component::noFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
+      VisitPhase(fixedUpdaters_, &Component::noFixedUpdate_, &Component::inFixedUpdaters_,
+                 [](Component& c) { c.FixedUpdate(); });
       for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(*this, time_.fixedDeltaTime);
       time_.fixedAccumulator -= step;
       time_.fixedTime += step;
@@ -259,7 +267,7 @@ void Engine::RunFrame(double unscaledDt) {
 
   // 3. Start and Update
   StartPending();
-  VisitPhase(updaters_, &Component::noUpdate_, [](Component& c) { c.Update(); });
+  VisitPhase(updaters_, &Component::noUpdate_, &Component::inUpdaters_, [](Component& c) { c.Update(); });
 
   // 4. Delayed calls, routines, tweens; at time scale 0 only the unscaled ones
   const bool paused = time_.timeScale <= 0.0f;
@@ -300,14 +308,25 @@ void Engine::DestroyComponentNow(Component& c) {
   c.destroyed_ = true;
   routines_.StopOwner(&c);
   invoker_.CancelAll(&c);
-  // From the back: a scene goes newest first, so the entry is at or near the
-  // end, and trailing holes are dropped at once; a search from the front made
-  // unloading a scene quadratic in its components.
-  for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &notStarted_}) {
-    auto it = std::find(list->rbegin(), list->rend(), &c);
-    if (it != list->rend()) *it = nullptr;
-    while (!list->empty() && list->back() == nullptr) list->pop_back();
-  }
+  // Unloading a scene must stay linear in its size: the list of all
+  // components is cleared at the component's own index, and of the phase
+  // lists only those that hold it are searched, from the back, where a scene
+  // going newest first has its entries (a search for an absent entry read the
+  // whole list). Trailing holes are dropped at once.
+  const auto clear = [&c](std::vector<Component*>& list) {
+    auto it = std::find(list.rbegin(), list.rend(), &c);
+    if (it != list.rend()) *it = nullptr;
+    while (!list.empty() && list.back() == nullptr) list.pop_back();
+  };
+  if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c)
+    components_[c.engineIndex_] = nullptr;
+  else
+    clear(components_);
+  while (!components_.empty() && components_.back() == nullptr) components_.pop_back();
+  if (c.inFixedUpdaters_) clear(fixedUpdaters_);
+  if (c.inUpdaters_) clear(updaters_);
+  if (c.inNotStarted_) clear(notStarted_);
+  c.inFixedUpdaters_ = c.inUpdaters_ = c.inNotStarted_ = false;
   ++componentsVersion_;
   componentsDirty_ = true;
 }
@@ -339,7 +358,14 @@ void Engine::ProcessDestroyed() {
       }
   }
   if (componentsDirty_) {
-    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &notStarted_})
+    size_t kept = 0;
+    for (Component* c : components_)
+      if (c) {
+        c->engineIndex_ = kept;
+        components_[kept++] = c;
+      }
+    components_.resize(kept);
+    for (auto* list : {&fixedUpdaters_, &updaters_, &notStarted_})
       list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     componentsDirty_ = false;
   }

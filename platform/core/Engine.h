@@ -167,7 +167,7 @@ class Engine {
   void StartPending();
   void MarkStartPending() { startDirty_ = true; }
   template <class Call>
-  void VisitPhase(std::vector<Component*>& list, bool Component::*skip, Call call);
+  void VisitPhase(std::vector<Component*>& list, bool Component::*skip, bool Component::*listed, Call call);
   void ProcessDestroyed();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 
@@ -51,6 +52,18 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
   return n;
 }
 
+// The host name of an address, lower case; empty when it has none.
+std::string HostOf(const char* url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  if (!u || !url || curl_url_set(u.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return {};
+  char* part = nullptr;
+  if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK || !part) return {};
+  std::string host(part);
+  curl_free(part);
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
+
 std::string CurlErrorText(int code, const char* buffer) {
   if (buffer && buffer[0]) return buffer;
   return curl_easy_strerror(static_cast<CURLcode>(code));
@@ -64,12 +77,7 @@ HttpClient::HttpClient(Engine& engine) : engine_(engine) {
 }
 
 HttpClient::~HttpClient() {
-  for (auto& t : active_) {
-    curl_multi_remove_handle(Multi(multi_), t->easy);
-  }
-  active_.clear();
-  queued_.clear();
-  curl_multi_cleanup(Multi(multi_));
+  // The decoder wakes the multi handle, so it stops first.
   {
     std::lock_guard lock(decodeMutex_);
     stopDecoder_ = true;
@@ -77,6 +85,12 @@ HttpClient::~HttpClient() {
   }
   decodeWake_.notify_all();
   if (decoder_.joinable()) decoder_.join();
+  for (auto& t : active_) {
+    curl_multi_remove_handle(Multi(multi_), t->easy);
+  }
+  active_.clear();
+  queued_.clear();
+  curl_multi_cleanup(Multi(multi_));
 }
 
 HttpClient& HttpClient::Of(Engine& engine) { return engine.GetSubsystem<HttpClient>(); }
@@ -89,6 +103,10 @@ std::shared_ptr<Download> HttpClient::Get(Component& owner, std::string url, Dow
   }
   if (!Application::IsWebAddress(url)) {
     FailLater(owner, d, "not an http or https address");
+    return d;
+  }
+  if (const std::string* error = FailedLookupOf(url)) {
+    FailLater(owner, d, *error);
     return d;
   }
   auto t = std::make_unique<Transfer>();
@@ -110,6 +128,11 @@ void HttpClient::StartQueued() {
     std::unique_ptr<Transfer> t = std::move(queued_.front());
     queued_.pop_front();
     if (t->orphaned()) continue;
+    // The name may have failed while this one waited its turn.
+    if (const std::string* error = FailedLookupOf(t->url)) {
+      Deliver(t->owner, t->download, *error, {}, nullptr, 0);
+      continue;
+    }
     CURL* e = curl_easy_init();
     if (!e) {
       Deliver(t->owner, t->download, "out of transfer handles", {}, nullptr, 0);
@@ -144,7 +167,7 @@ void HttpClient::StartQueued() {
   }
 }
 
-void HttpClient::BeginFrame(Engine&) {
+void HttpClient::DropOrphans() {
   // Transfers whose owner or download went are dropped without a word.
   std::erase_if(queued_, [](const auto& t) { return t->orphaned(); });
   std::erase_if(active_, [this](const auto& t) {
@@ -152,6 +175,33 @@ void HttpClient::BeginFrame(Engine&) {
     curl_multi_remove_handle(Multi(multi_), t->easy);
     return true;
   });
+}
+
+const std::string* HttpClient::FailedLookupOf(const std::string& url) const {
+  if (failedLookups_.empty()) return nullptr;
+  auto it = failedLookups_.find(HostOf(url.c_str()));
+  if (it == failedLookups_.end() || engine_.time().unscaledTime >= it->second.until) return nullptr;
+  return &it->second.error;
+}
+
+bool HttpClient::lookupFailed(const std::string& host) const {
+  auto it = failedLookups_.find(host);
+  return it != failedLookups_.end() && engine_.time().unscaledTime < it->second.until;
+}
+
+void HttpClient::RememberFailedLookup(Transfer& t, const std::string& error) {
+  // After a redirect the name that failed is the last address's.
+  const char* last = nullptr;
+  curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &last);
+  std::string host = HostOf(last ? last : t.url.c_str());
+  if (host.empty() || settings.failedLookupSeconds <= 0.0) return;
+  const double now = engine_.time().unscaledTime;
+  std::erase_if(failedLookups_, [now](const auto& entry) { return now >= entry.second.until; });
+  failedLookups_[std::move(host)] = {error, now + settings.failedLookupSeconds};
+}
+
+void HttpClient::BeginFrame(Engine&) {
+  DropOrphans();
   StartQueued();
   if (!active_.empty()) {
     int running = 0;
@@ -195,6 +245,7 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
     error = CurlErrorText(curlCode, t.errorBuffer);
   else if (responseCode < 200 || responseCode > 299)
     error = "HTTP " + std::to_string(responseCode);
+  if (curlCode == CURLE_COULDNT_RESOLVE_HOST) RememberFailedLookup(t, error);
   if (!error.empty() || t.kind == DownloadKind::Text) {
     Deliver(t.owner, t.download, std::move(error), std::move(t.body), nullptr, responseCode);
     return;
@@ -221,6 +272,8 @@ void HttpClient::DecodeLoop() {
     r.texture = DecodeImage(job.bytes, ImageLimits{job.maxSide, job.maxChannels}, &r.error);
     lock.lock();
     decodeResults_.push_back(std::move(r));
+    // A headless loop waiting for the network sees the picture at once.
+    curl_multi_wakeup(Multi(multi_));
   }
 }
 
@@ -261,6 +314,14 @@ void HttpClient::Deliver(const Ref<Component>& owner, std::weak_ptr<Download> do
 }
 
 void HttpClient::WaitForActivity(int maxMs) {
+  // Queued transfers start only in the next frame and dropped ones are gone:
+  // waiting for them would only lose the time.
+  DropOrphans();
+  if (active_.empty()) {
+    if (decoding_.empty()) return;
+    std::lock_guard lock(decodeMutex_);
+    if (!decodeResults_.empty()) return;
+  }
   int fds = 0;
   curl_multi_poll(Multi(multi_), nullptr, 0, std::max(0, maxMs), &fds);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/EngineSubsystem.h"
@@ -43,8 +44,12 @@ class HttpClient : public EngineSubsystem {
   int decodingCount() const { return static_cast<int>(decoding_.size()); }
   bool idle() const { return active_.empty() && queued_.empty() && decoding_.empty(); }
   // Blocks up to `maxMs` for network activity: for headless loops and tests
-  // that would otherwise spin. The game's own frames never call it.
+  // that would otherwise spin. The game's own frames never call it. Returns at
+  // once when nothing is in flight that the wait could see progress on: only
+  // queued transfers (they start next frame) or only dropped ones.
   void WaitForActivity(int maxMs);
+  // Whether `host` failed to resolve within the last failedLookupSeconds.
+  bool lookupFailed(const std::string& host) const;
 
   // After input; before the completion queue is drained.
   int priority() const override { return -50; }
@@ -72,6 +77,10 @@ class HttpClient : public EngineSubsystem {
   };
 
   void StartQueued();
+  void DropOrphans();
+  // The cached failure for the host of `url`, or null.
+  const std::string* FailedLookupOf(const std::string& url) const;
+  void RememberFailedLookup(Transfer& t, const std::string& error);
   void Finish(Transfer& t, int curlCode);
   void Deliver(const Ref<Component>& owner, std::weak_ptr<Download> download, std::string error, std::string text,
                std::shared_ptr<Texture> texture, int responseCode);
@@ -85,6 +94,11 @@ class HttpClient : public EngineSubsystem {
   std::deque<std::unique_ptr<Transfer>> queued_;
   std::vector<Decoding> decoding_;
   std::uint64_t nextDecodeId_ = 1;
+  struct FailedLookup {
+    std::string error;
+    double until = 0.0;  // unscaled time
+  };
+  std::unordered_map<std::string, FailedLookup> failedLookups_;  // by host name
 
   std::mutex decodeMutex_;
   std::condition_variable decodeWake_;

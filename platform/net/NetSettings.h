@@ -19,6 +19,10 @@ struct NetSettings {
   int maxConcurrentTransfers = 4;  // the rest wait in order
   int maxImageSide = 4096;         // pixels, either side
   int maxImageChannels = 4;
+  // A host name that did not resolve is not looked up again for this long
+  // (unscaled game time): requests to it fail in the next frame with the same
+  // error, instead of every feed and retry paying for its own failed lookup.
+  double failedLookupSeconds = 30.0;
   // No request at all: every download ends in the next frame with the error
   // "offline". An engine starts offline, so that tests and tools never reach
   // the network by accident; the game's app turns it on unless --offline.

@@ -183,6 +183,7 @@ struct WorldState {
   bool ownersDirty = false;  // a body or character came or went: colliders look for their owner again
   bool anyDead = false;
   std::uint64_t steps = 0;
+  bool gatherWheelRays = true;  // see PhysicsWorld::SetGatherWheelRays
 
   // Bullet, declared in construction order.
   btDefaultCollisionConfiguration config;

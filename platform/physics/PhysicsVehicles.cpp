@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsVehicles.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,56 +108,67 @@ RayTest RayShape(const btVector3& from, const btVector3& to, const btTransform& 
 // Boxes and planes (the ground, chassis, scenery) are met by an exact test;
 // other shapes by Bullet's GJK cast (its default sub-simplex cast is
 // centimetres off on large shapes, and the car shivers on its springs).
+//
+// Walking the broadphase once per wheel ray was a quarter of a headless run:
+// every ray crosses the huge ground's node. So a vehicle asks the broadphase
+// once per step for everything within the box around all its wheel rays,
+// and each ray then tests those candidates in the order the walk met them,
+// culled by the same ray test against the same tree boxes (fattened, and
+// stale for bodies moved since the last collision pass, as the walk sees
+// them): the same hits, in the same order.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btDynamicsWorld& world, int ownerKey) : world_(world), ownerKey_(ownerKey) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback : btBroadphaseRayCallback {
-      Callback(const btVector3& f, const btVector3& t, int owner) : from(f), to(t), owner(owner) {
-        btVector3 dir = to - from;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-          m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : btScalar(1) / dir[i];
-          m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
-        }
-        m_lambda_max = dir.dot(to - from);
-      }
+  WheelRaycaster(btDbvtBroadphase& broadphase, int ownerKey, const bool& gather)
+      : broadphase_(broadphase), ownerKey_(ownerKey), gather_(gather) {}
+
+  void BeginStep(const btRaycastVehicle& vehicle) {
+    gathered_ = false;
+    candidates_.clear();
+    if (!gather_ || vehicle.getNumWheels() == 0) return;
+    // Each ray as btRaycastVehicle::rayCast makes it; the box is padded so
+    // that rounding can never leave a ray outside (it would walk the tree).
+    const btTransform& chassis = vehicle.getChassisWorldTransform();
+    for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+      const btWheelInfo& w = vehicle.getWheelInfo(i);
+      const btVector3 from = chassis(w.m_chassisConnectionPointCS);
+      const btVector3 to =
+          from + (chassis.getBasis() * w.m_wheelDirectionCS) * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      if (i == 0) lo_ = hi_ = from;
+      lo_.setMin(from);
+      lo_.setMin(to);
+      hi_.setMax(from);
+      hi_.setMax(to);
+    }
+    const btVector3 pad(kPad, kPad, kPad);
+    lo_ -= pad;
+    hi_ += pad;
+    struct Gather : btBroadphaseAabbCallback {
+      Gather(std::vector<Candidate>& out, int owner) : out(out), owner(owner) {}
       bool process(const btBroadphaseProxy* proxy) override {
-        // The filter of a ray cast from the dynamic group at the solid ones.
-        if (!(proxy->m_collisionFilterGroup & kSolid) || !(proxy->m_collisionFilterMask & kDynamic)) return true;
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!o->hasContactResponse() || o->getUserIndex2() == owner) return true;
-        RayHit hit;
-        switch (RayShape(from, to, o->getWorldTransform(), *o->getCollisionShape(), hit)) {
-          case RayTest::Hit:
-            Take(o, hit);
-            break;
-          case RayTest::Miss:
-            break;
-          case RayTest::Unsure: {
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            btCollisionWorld::rayTestSingle(
-                btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
-                const_cast<btCollisionObject*>(o), o->getCollisionShape(), o->getWorldTransform(), cb);
-            if (cb.hasHit()) Take(o, {cb.m_closestHitFraction, cb.m_hitNormalWorld});
-            break;
-          }
-        }
+        if (!WheelRayMayHit(proxy, owner)) return true;
+        const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        out.push_back({static_cast<const btCollisionObject*>(proxy->m_clientObject), {box.Mins(), box.Maxs()}});
         return true;
       }
-      void Take(const btCollisionObject* o, const RayHit& hit) {
-        if (best && hit.fraction >= nearest.fraction) return;
-        best = o;
-        nearest = hit;
-      }
-      btVector3 from, to;
+      std::vector<Candidate>& out;
       int owner;
-      const btCollisionObject* best = nullptr;
-      RayHit nearest;
-    };
-    Callback cb(from, to, ownerKey_);
-    world_.getBroadphase()->rayTest(from, to, cb);
+    } gather(candidates_, ownerKey_);
+    broadphase_.aabbTest(lo_, hi_, gather);
+    gathered_ = true;
+  }
+  void EndStep() { gathered_ = false; }
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    NearestHit cb(from, to, ownerKey_);
+    if (gathered_ && Inside(from) && Inside(to)) {
+      for (const Candidate& c : candidates_) {
+        btScalar enter = 1;
+        if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, c.bounds, enter, 0, cb.m_lambda_max))
+          cb.Test(c.object);
+      }
+    } else {
+      broadphase_.rayTest(from, to, cb);
+    }
     if (!cb.best) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, cb.nearest.fraction);
     result.m_hitNormalInWorld = cb.nearest.normal.normalized();
@@ -165,8 +177,89 @@ class WheelRaycaster : public btVehicleRaycaster {
   }
 
  private:
-  btDynamicsWorld& world_;
+  static constexpr btScalar kPad = btScalar(0.01);
+  struct Candidate {
+    const btCollisionObject* object;
+    btVector3 bounds[2];  // its box in the broadphase tree
+  };
+
+  // The filter of a ray cast from the dynamic group at the solid ones.
+  static bool WheelRayMayHit(const btBroadphaseProxy* proxy, int owner) {
+    if (!(proxy->m_collisionFilterGroup & kSolid) || !(proxy->m_collisionFilterMask & kDynamic)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->hasContactResponse() && o->getUserIndex2() != owner;
+  }
+
+  struct NearestHit : btBroadphaseRayCallback {
+    NearestHit(const btVector3& f, const btVector3& t, int owner) : from(f), to(t), owner(owner) {
+      btVector3 dir = to - from;
+      dir.normalize();
+      for (int i = 0; i < 3; ++i) {
+        m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : btScalar(1) / dir[i];
+        m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+      }
+      m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (WheelRayMayHit(proxy, owner)) Test(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+    void Test(const btCollisionObject* o) {
+      RayHit hit;
+      switch (RayShape(from, to, o->getWorldTransform(), *o->getCollisionShape(), hit)) {
+        case RayTest::Hit:
+          Take(o, hit);
+          break;
+        case RayTest::Miss:
+          break;
+        case RayTest::Unsure: {
+          btCollisionWorld::ClosestRayResultCallback cb(from, to);
+          cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+          btCollisionWorld::rayTestSingle(
+              btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+              const_cast<btCollisionObject*>(o), o->getCollisionShape(), o->getWorldTransform(), cb);
+          if (cb.hasHit()) Take(o, {cb.m_closestHitFraction, cb.m_hitNormalWorld});
+          break;
+        }
+      }
+    }
+    void Take(const btCollisionObject* o, const RayHit& hit) {
+      if (best && hit.fraction >= nearest.fraction) return;
+      best = o;
+      nearest = hit;
+    }
+    btVector3 from, to;
+    int owner;
+    const btCollisionObject* best = nullptr;
+    RayHit nearest;
+  };
+
+  bool Inside(const btVector3& p) const {
+    return p.x() >= lo_.x() && p.x() <= hi_.x() && p.y() >= lo_.y() && p.y() <= hi_.y() && p.z() >= lo_.z() &&
+           p.z() <= hi_.z();
+  }
+
+  btDbvtBroadphase& broadphase_;
   int ownerKey_;
+  const bool& gather_;
+  bool gathered_ = false;
+  btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+  std::vector<Candidate> candidates_;
+};
+
+// Gathers the candidates of all wheel rays before the stock step casts them.
+class GatheringVehicle : public btRaycastVehicle {
+ public:
+  GatheringVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, WheelRaycaster& raycaster)
+      : btRaycastVehicle(tuning, chassis, &raycaster), raycaster_(raycaster) {}
+  void updateVehicle(btScalar step) override {
+    raycaster_.BeginStep(*this);
+    btRaycastVehicle::updateVehicle(step);
+    raycaster_.EndStep();
+  }
+
+ private:
+  WheelRaycaster& raycaster_;
 };
 
 }  // namespace
@@ -194,8 +287,9 @@ void PhysicsWorld::Vehicles::BuildVehicle(VehicleRec& v, BodyRec& b) {
   // Bullet caps each wheel at 6 kN by default, which a loaded truck exceeds
   // standing still; the cap here is four times the whole vehicle's weight.
   bt.m_maxSuspensionForce = std::max(b.mass, 1.0f) * 9.81f * 4.0f;
-  v.raycaster = std::make_unique<WheelRaycaster>(s_.world, b.ownerKey);
-  v.vehicle = std::make_unique<btRaycastVehicle>(bt, b.body.get(), v.raycaster.get());
+  auto raycaster = std::make_unique<WheelRaycaster>(s_.broadphase, b.ownerKey, s_.gatherWheelRays);
+  v.vehicle = std::make_unique<GatheringVehicle>(bt, b.body.get(), *raycaster);
+  v.raycaster = std::move(raycaster);
   v.vehicle->setCoordinateSystem(0, 1, 2);
 
   std::vector<VehicleWheel> wheels = tu.wheels;
@@ -215,6 +309,12 @@ void PhysicsWorld::Vehicles::BuildVehicle(VehicleRec& v, BodyRec& b) {
     btWheelInfo& info = v.vehicle->addWheel(Bt(w.position - b.com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                             tu.suspensionRestLength, tu.wheelRadius, bt, w.steered);
     info.m_rollInfluence = tu.rollInfluence;
+    // Bullet leaves the ray's results unset until the wheel's first ray, and
+    // the pose its first step gives the wheel is made from them: start at the
+    // rest length, touching nothing.
+    info.m_raycastInfo = btWheelInfo::RaycastInfo{};
+    info.m_raycastInfo.m_suspensionLength = info.getSuspensionRestLength();
+    v.vehicle->updateWheelTransform(v.vehicle->getNumWheels() - 1, false);
     v.driven.push_back(w.driven);
   }
   s_.world.addAction(v.vehicle.get());

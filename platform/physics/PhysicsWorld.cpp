@@ -104,6 +104,8 @@ int PhysicsWorld::bodyCount() const {
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->s.steps; }
 
+void PhysicsWorld::SetGatherWheelRays(bool on) { impl_->s.gatherWheelRays = on; }
+
 void PhysicsWorld::FixedStep(Engine&, float dt) {
   Impl& w = *impl_;
   w.Purge();

@@ -56,6 +56,11 @@ class PhysicsWorld : public EngineSubsystem {
   int bodyCount() const;
   std::uint64_t stepCount() const;
 
+  // Wheel rays find what they may meet with one broadphase query per vehicle
+  // and step (the default); off, every ray walks the broadphase itself. Both
+  // give the same hits: off is there to compare against.
+  void SetGatherWheelRays(bool on);
+
  private:
   friend class Collider;
   friend class Rigidbody;

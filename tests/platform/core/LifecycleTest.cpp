@@ -159,6 +159,53 @@ TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(journal, (Journal{"Lid.OnDisable", "Lid.OnDestroy", "Crate.OnDisable", "Crate.OnDestroy"}));
 }
 
+// Counts its frames; the quiet kind overrides nothing and leaves the update
+// lists in its first frame.
+class Counter : public Component {
+ public:
+  int updates = 0, fixedUpdates = 0;
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+};
+class Quiet : public Component {};
+
+TEST_F(LifecycleTest, DestroyingAnyMixOfComponentsLeavesTheRestInEveryList) {
+  // Counters, quiet ones and disabled (never started) ones, interleaved.
+  std::vector<Component*> all;
+  for (int i = 0; i < 12; ++i) {
+    GameObject& go = engine.CreateObject("Thing" + std::to_string(i));
+    if (i % 3 == 0) all.push_back(&go.AddComponent<Counter>());
+    if (i % 3 == 1) all.push_back(&go.AddComponent<Quiet>());
+    if (i % 3 == 2) {
+      Counter& waiting = go.AddComponent<Counter>();
+      waiting.SetEnabled(false);
+      all.push_back(&waiting);
+    }
+  }
+  engine.RunFrames(2, 0.02);
+  // Destroyed in an order unlike the order they came in, over two frames,
+  // plus one made and destroyed in the same frame.
+  Counter& brief = engine.CreateObject("Brief").AddComponent<Counter>();
+  for (int i : {4, 0, 11, 7}) engine.Destroy(all[i]->gameObject());
+  engine.Destroy(brief.gameObject());
+  engine.RunFrame(0.02);
+  for (int i : {2, 9, 5}) engine.Destroy(all[i]->gameObject());
+  engine.RunFrame(0.02);
+
+  std::vector<Component*> survivors;
+  for (int i : {1, 3, 6, 8, 10}) survivors.push_back(all[i]);
+  EXPECT_EQ(engine.components(), survivors);
+  // Counters 3 and 6 keep counting; the waiting one (8) starts once enabled.
+  auto& three = static_cast<Counter&>(*all[3]);
+  const int before = three.updates;
+  static_cast<Counter&>(*all[8]).SetEnabled(true);
+  engine.RunFrames(3, 0.02);
+  EXPECT_EQ(three.updates, before + 3);
+  EXPECT_EQ(static_cast<Counter&>(*all[6]).fixedUpdates, three.fixedUpdates);
+  EXPECT_EQ(static_cast<Counter&>(*all[8]).updates, 3);
+  EXPECT_EQ(engine.components(), survivors);
+}
+
 TEST_F(LifecycleTest, DestroyTwiceAndDestroyInOnDestroyAreSafe) {
   struct Chained : Component {
     Ref<GameObject> next;

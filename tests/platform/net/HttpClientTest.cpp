@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +166,84 @@ TEST_F(HttpClientTest, DroppingTheDownloadCancelsIt) {
   d.reset();
   driver.Frame();
   EXPECT_EQ(client().activeCount(), 0);
+}
+
+// A label longer than 63 characters cannot be put in a DNS query, so the
+// resolver fails it on this machine without sending anything.
+const std::string kUnresolvable = std::string(64, 'a') + ".invalid";
+std::string UnresolvableUrl(const std::string& path = "/feed.xml") { return "http://" + kUnresolvable + path; }
+
+TEST_F(HttpClientTest, AFailedNameLookupFailsTheNextRequestsWithoutAnother) {
+  client().settings.failedLookupSeconds = 0.5;
+  auto first = client().Get(*holder, UnresolvableUrl(), DownloadKind::Text);
+  ASSERT_TRUE(RunUntilDone(first));
+  const std::string error = "Could not resolve host: " + kUnresolvable;
+  EXPECT_EQ(first->error(), error);
+  EXPECT_TRUE(client().lookupFailed(kUnresolvable));
+  const double failedAt = engine.time().unscaledTime;
+
+  // Any address on the same host, in any case, fails in the next frame, with
+  // no transfer; another host is not affected.
+  auto again = client().Get(*holder, "http://" + std::string(64, 'A') + ".INVALID:8080/other.png", DownloadKind::Image);
+  auto other = Get("/text");
+  EXPECT_EQ(client().queuedCount(), 1);
+  driver.Frame();
+  EXPECT_TRUE(again->isDone());
+  EXPECT_EQ(again->error(), error);
+  ASSERT_TRUE(RunUntilDone(other));
+  EXPECT_TRUE(other->succeeded());
+
+  // Not yet looked up again just before the time is up; looked up after it.
+  while (engine.time().unscaledTime < failedAt + 0.45) driver.Frame();
+  EXPECT_TRUE(client().lookupFailed(kUnresolvable));
+  while (engine.time().unscaledTime < failedAt + 0.5) driver.Frame();
+  EXPECT_FALSE(client().lookupFailed(kUnresolvable));
+  auto later = client().Get(*holder, UnresolvableUrl(), DownloadKind::Text);
+  EXPECT_EQ(client().queuedCount(), 1);
+  ASSERT_TRUE(RunUntilDone(later));
+  EXPECT_EQ(later->error(), error);
+}
+
+TEST_F(HttpClientTest, AQueuedRequestToANameThatJustFailedMakesNoTransfer) {
+  client().settings.maxConcurrentTransfers = 1;
+  auto first = client().Get(*holder, UnresolvableUrl("/a.xml"), DownloadKind::Text);
+  auto second = client().Get(*holder, UnresolvableUrl("/b.xml"), DownloadKind::Text);
+  ASSERT_TRUE(RunUntilDone(first));
+  EXPECT_EQ(client().activeCount(), 0);
+  driver.Frame();
+  EXPECT_EQ(client().activeCount(), 0);
+  driver.Frame();
+  EXPECT_TRUE(second->isDone());
+  EXPECT_EQ(second->error(), first->error());
+}
+
+// A headless loop calls the wait after every frame: with nothing in flight that
+// could move, it must not hold the frame for its whole allowance.
+TEST_F(HttpClientTest, TheWaitReturnsAtOnceWhenNothingCanArrive) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Download>()> make;
+  };
+  const std::vector<Case> cases{
+      {"only queued, starting next frame", [&] { return Get("/slow"); }},
+      {"only a running transfer whose download was dropped",
+       [&] {
+         auto dropped = Get("/slow");
+         driver.Frames(2);
+         EXPECT_EQ(client().activeCount(), 1);
+         return std::shared_ptr<Download>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<Download> kept = c.make();
+    const auto start = std::chrono::steady_clock::now();
+    client().WaitForActivity(5000);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    kept.reset();
+    driver.Frames(2);
+    EXPECT_TRUE(client().idle());
+  }
 }
 
 }  // namespace

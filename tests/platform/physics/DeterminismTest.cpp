@@ -69,5 +69,52 @@ TEST(PhysicsDeterminismTest, SameInputsGiveBitIdenticalPosesInTwoEngines) {
   EXPECT_FALSE(a.enters.empty());
 }
 
+// Every wheel pose of two vehicles, step by step, over a course with every
+// kind of thing a wheel ray meets: a plane, a huge box whose top lies exactly
+// on it, a ramp, a kerb, a sphere (Bullet's own cast), a trigger (ignored),
+// and the other vehicle's chassis.
+std::vector<Vec3> RunCourse(bool gatherWheelRays) {
+  Engine e;
+  PhysicsWorld::Of(e).SetGatherWheelRays(gatherWheelRays);
+  PlaceGround(e);
+  PlaceStaticBox(e, "Yard", Vec3(0, -50, 0), Vec3(2000, 100, 2000));
+  GameObject& ramp = PlaceStaticBox(e, "Ramp", Vec3(0, 0, 14), Vec3(4, 1, 8));
+  ramp.transform().SetLocalEulerAngles(Vec3(-8, 0, 0));
+  PlaceStaticBox(e, "Kerb", Vec3(-1.5f, 0.08f, 26), Vec3(3, 0.16f, 2), 15.0f);
+  GameObject& boulder = e.CreateObject("Boulder");
+  boulder.transform().SetPosition(Vec3(0.8f, -0.35f, 32));
+  boulder.AddComponent<SphereCollider>().radius = 0.5f;
+  PlaceTriggerBox(e, "Place", Vec3(0, 1, 6), Vec3(6, 2, 4));
+  VehicleRig van = MakeVehicle(e, "Van", Vec3(0, 0.5f, 0), "Van");
+  VehicleRig truck = MakeVehicle(e, "Truck", Vec3(2.6f, 0.5f, 8), "Truck");
+  van.controller->SetDriverControl(true);
+  truck.controller->SetDriverControl(true);
+  std::vector<Vec3> trace;
+  for (int frame = 0; frame < 360; ++frame) {
+    const float t = static_cast<float>(frame) / 60.0f;
+    van.controller->command = {.throttle = 0.7f, .steering = 0.15f * std::sin(t * 2.0f)};
+    truck.controller->command = {.throttle = frame < 120 ? 0.0f : 0.5f, .steering = -0.3f};
+    e.RunFrame(1.0 / 60.0);
+    for (const VehicleRig* rig : {&van, &truck}) {
+      trace.push_back(rig->root->transform().position());
+      for (int w = 0; w < rig->controller->wheelCount(); ++w) trace.push_back(rig->controller->wheelPosition(w));
+      trace.push_back(Vec3(static_cast<float>(rig->controller->wheelsOnGround())));
+    }
+  }
+  return trace;
+}
+
+TEST(PhysicsDeterminismTest, WheelRaysGatheredPerVehicleMeetWhatEachRayAloneMeets) {
+  const std::vector<Vec3> gathered = RunCourse(true);
+  const std::vector<Vec3> alone = RunCourse(false);
+  ASSERT_EQ(gathered.size(), alone.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < gathered.size(); ++i)
+    if (std::memcmp(&gathered[i], &alone[i], sizeof(Vec3)) != 0) ++differing;
+  EXPECT_EQ(differing, 0u);
+  // The van went over the ramp, the kerb and the boulder.
+  EXPECT_GT(gathered[gathered.size() - 12].z, 34.0f);
+}
+
 }  // namespace
 }  // namespace ws::test

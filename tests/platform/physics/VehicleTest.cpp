@@ -31,6 +31,21 @@ TEST_F(VehicleTest, SettlesOnItsFourWheels) {
   EXPECT_NEAR(frontLeft.y, VanTuning().wheelRadius, 0.02f);
 }
 
+TEST_F(VehicleTest, WheelsStandAtTheirRestLengthAfterTheFirstStep) {
+  VehicleRig van = MakeVehicle(engine, "Van", Vec3(0, 2.0f, 0), "Van");
+  van.controller->SetDriverControl(true);
+  Steps(1);
+  // High above the ground: every wheel hangs the rest length below its mount,
+  // in the chassis frame the step started from.
+  ASSERT_EQ(van.controller->wheelCount(), 4);
+  EXPECT_EQ(van.controller->wheelsOnGround(), 0);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(van.controller->wheelPosition(i).y,
+                2.0f + VanTuning().wheels[i].position.y - VanTuning().suspensionRestLength, 0.01f);
+  }
+}
+
 TEST_F(VehicleTest, ThrottleDrivesForwardUpToTopSpeedAndBackOnReverse) {
   VehicleRig van = Drive("Van");
   van.controller->command.throttle = 1.0f;
