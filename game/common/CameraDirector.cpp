@@ -66,8 +66,14 @@ bool Turned(Quat a, Quat b) {
 }  // namespace
 
 std::optional<DrawnBox> DrawnBounds(const GameObject& object) {
+  std::vector<MeshRenderer*> renderers;
+  return DrawnBounds(object, renderers);
+}
+
+std::optional<DrawnBox> DrawnBounds(const GameObject& object, std::vector<MeshRenderer*>& renderers) {
   DrawnBox box{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
-  for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>()) {
+  object.GetComponentsInChildren<MeshRenderer>(renderers);
+  for (const MeshRenderer* r : renderers) {
     if (!r->enabled()) continue;
     const MeshData& mesh = PrimitiveMeshData(r->mesh);
     const Mat4& m = r->transform().localToWorldMatrix();
@@ -206,7 +212,7 @@ void CameraDirector::MeasureOtherMachines(const Transform& machine) {
     if (!followed) continue;
     const Transform& root = followed->root();
     if (&root == &machine || !root.gameObject().activeInHierarchy()) continue;
-    if (const std::optional<DrawnBox> box = DrawnBounds(root.gameObject())) otherMachines_.push_back(*box);
+    if (const std::optional<DrawnBox> box = DrawnBounds(root.gameObject(), renderers_)) otherMachines_.push_back(*box);
   }
 }
 

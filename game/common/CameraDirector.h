@@ -13,6 +13,7 @@
 
 namespace ws {
 
+class MeshRenderer;
 class MissionObjective;
 class Text;
 
@@ -50,6 +51,8 @@ struct DrawnBox {
   Vec3 lo, hi;
 };
 std::optional<DrawnBox> DrawnBounds(const GameObject& object);
+// The same with a kept list for the renderers found, so it allocates nothing once grown.
+std::optional<DrawnBox> DrawnBounds(const GameObject& object, std::vector<MeshRenderer*>& renderers);
 
 // Picks the view of the machine camera on show: the follow pose, the work
 // view (a side view of the arm, the tool and its target) or a high view over
@@ -112,7 +115,8 @@ class CameraDirector : public Component {
   float pitch_ = 26.0f;
   bool workOn_ = false;
   std::vector<GameObject*> targets_;
-  std::vector<DrawnBox> otherMachines_;  // world bounds, measured as the work view comes in
+  std::vector<MeshRenderer*> renderers_;  // kept for DrawnBounds
+  std::vector<DrawnBox> otherMachines_;   // world bounds, measured as the work view comes in
 };
 
 }  // namespace ws

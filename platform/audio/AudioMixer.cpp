@@ -5,6 +5,27 @@
 
 namespace ws {
 
+namespace {
+constexpr size_t kSpareVoices = 32;
+}
+
+AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate) {
+  voices_.reserve(kSpareVoices);
+  spare_.reserve(kSpareVoices);
+}
+
+AudioMixer::Voices::iterator AudioMixer::Release(Voices::iterator it) {
+  const auto next = std::next(it);
+  if (spare_.size() < spare_.capacity()) {
+    Voices::node_type node = voices_.extract(it);
+    node.mapped().clip.reset();
+    spare_.push_back(std::move(node));
+  } else {
+    voices_.erase(it);
+  }
+  return next;
+}
+
 void AudioMixer::SetSampleRate(int rate) {
   std::lock_guard lock(mutex_);
   if (rate > 0) sampleRate_ = rate;
@@ -34,12 +55,23 @@ void AudioMixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, float 
 void AudioMixer::Start(VoiceId id, std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
   if (!clip || clip->frameCount() == 0 || clip->sampleRate <= 0) return Stop(id);
   std::lock_guard lock(mutex_);
-  voices_[id] = Voice{std::move(clip), 0.0, Clamped(settings)};
+  Voice voice{std::move(clip), 0.0, Clamped(settings)};
+  if (auto it = voices_.find(id); it != voices_.end()) {
+    it->second = std::move(voice);
+  } else if (!spare_.empty()) {
+    Voices::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = id;
+    node.mapped() = std::move(voice);
+    voices_.insert(std::move(node));
+  } else {
+    voices_.emplace(id, std::move(voice));
+  }
 }
 
 void AudioMixer::Stop(VoiceId id) {
   std::lock_guard lock(mutex_);
-  voices_.erase(id);
+  if (auto it = voices_.find(id); it != voices_.end()) Release(it);
 }
 
 void AudioMixer::Set(VoiceId id, float volume, bool loop) {
@@ -146,7 +178,7 @@ void AudioMixer::Run(float* out, int count) {
       }
       if (!v.settings.loop && v.position >= n) ended = true;
     }
-    it = ended ? voices_.erase(it) : std::next(it);
+    it = ended ? Release(it) : std::next(it);
   }
   if (out)
     for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 
@@ -28,7 +29,7 @@ class AudioMixer {
  public:
   using VoiceId = std::uint64_t;
 
-  explicit AudioMixer(int sampleRate = 44100) : sampleRate_(sampleRate) {}
+  explicit AudioMixer(int sampleRate = 44100);
 
   void SetSampleRate(int rate);
   int sampleRate() const;
@@ -61,10 +62,16 @@ class AudioMixer {
     double position = 0.0;  // in clip samples
     VoiceSettings settings;
   };
+  using Voices = std::unordered_map<VoiceId, Voice>;
   void Run(float* out, int count);
+  // Takes the voice out, keeping its node for the next Start; the iterator after it.
+  Voices::iterator Release(Voices::iterator it);
 
   mutable std::mutex mutex_;
-  std::unordered_map<VoiceId, Voice> voices_;
+  Voices voices_;
+  // Nodes of voices that ended: a sound started again reuses one, so starting
+  // sounds allocates nothing once as many have played at once as play now.
+  std::vector<Voices::node_type> spare_;
   int sampleRate_;
   float master_ = 1.0f;
   float groups_[kAudioGroupCount] = {1.0f, 1.0f};

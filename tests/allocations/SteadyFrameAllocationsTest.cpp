@@ -75,6 +75,36 @@ TEST_P(SteadyFrameAllocationsTest, DrivingMissionOneAllocatesNothingOnceWarm) {
   }
 }
 
+// The work view coming in is an event, not a frame of steady play, but a
+// player swings the arm every few seconds: choosing the standpoint (rays,
+// other machines' drawn bounds) must allocate nothing once it has been done.
+class WorkViewAllocationsTest : public MissionSceneTest {
+ protected:
+  // Swings for `swing` frames, then rests until the view has gone back.
+  long long SwingAndRest(int swing) {
+    const long long before = bench::Allocations();
+    Hold("ExcvatorBody", 1.0f);
+    for (int i = 0; i < swing; ++i) engine.RunFrame(kStep);
+    Hold("ExcvatorBody", 0.0f);
+    for (int i = 0; i < 130; ++i) engine.RunFrame(kStep);  // past the 2 s the view holds
+    return bench::Allocations() - before;
+  }
+};
+
+TEST_F(WorkViewAllocationsTest, TheWorkViewComesAgainWithoutAllocating) {
+  WS_REQUIRE_GL();
+  BackendOptions options;  // small: what is drawn does not change what is allocated
+  options.width = 640;
+  options.height = 360;
+  auto backend = MakeOffscreenBackend(engine, options);
+  ASSERT_EQ(backend->kind(), BackendKind::Window);
+  StartMission(1);
+  for (int i = 0; i < 60; ++i) engine.RunFrame(kStep);
+  SwingAndRest(10);  // the first time fills the lists
+  SwingAndRest(10);
+  EXPECT_EQ(SwingAndRest(10), 0) << "C++ heap allocations while the work view came in and went";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SteadyFrameAllocationsTest,
                          ::testing::Values(Case{"MediumFullScale", RenderQuality::Medium, 0.0f},
                                            Case{"HighHalfScale", RenderQuality::High, 0.5f},

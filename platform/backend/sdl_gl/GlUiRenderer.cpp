@@ -191,9 +191,17 @@ GLuint UiRenderer::TextureFor(const std::shared_ptr<ws::Texture>& texture) {
   return entry.texture.get();
 }
 
+namespace {
+constexpr std::uint64_t kKeepLayoutFrames = 600;
+}
+
 void UiRenderer::SweepTextures() {
   std::erase_if(textures_, [](const auto& kv) { return kv.second.owner.expired(); });
-  std::erase_if(layouts_, [this](const auto& kv) { return kv.second.used != layoutFrame_; });
+  // A text that comes and goes (a distance label, a mark) keeps its layout for
+  // a while, so showing it again allocates nothing. A key whose text is gone
+  // and whose address comes back is harmless: the entry is laid out again
+  // unless everything it was laid out from is the same.
+  std::erase_if(layouts_, [this](const auto& kv) { return kv.second.used + kKeepLayoutFrames < layoutFrame_; });
   ++layoutFrame_;
 }
 
