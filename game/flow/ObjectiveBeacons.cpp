@@ -129,6 +129,18 @@ bool ObjectiveBeacons::Hidden(const Camera& camera, Vec3 point, const GameObject
 // Everything the arrows' canvas draws now, and the mini-map: an arrow or label
 // over them would be drawn beneath a button or plate, or cover the map.
 void ObjectiveBeacons::GatherKeepOut(Vec2 screen) {
+  constexpr double kKeepOutSeconds = 0.1;
+  const double now = time().unscaledTime;
+  if (hudKeepOutAt_ < 0.0 || now - hudKeepOutAt_ >= kKeepOutSeconds - 1e-9 || screen != hudKeepOutScreen_) {
+    hudKeepOutAt_ = now;
+    hudKeepOutScreen_ = screen;
+    GatherHudKeepOut(screen);
+  }
+  keepOut_.assign(hudKeepOut_.begin(), hudKeepOut_.end());
+}
+
+void ObjectiveBeacons::GatherHudKeepOut(Vec2 screen) {
+  hudKeepOut_.clear();
   if (const Canvas* own = canvas.get()) {
     ComputeUiLayout(engine(), screen, layout_, roots_);
     const auto ours = [&](const GameObject& object) {
@@ -154,14 +166,14 @@ void ObjectiveBeacons::GatherKeepOut(Vec2 screen) {
       if (!g || !g->enabled() || g->color.a <= 0.01f) continue;
       if (const auto* text = dynamic_cast<const Text*>(g); text && text->text.empty()) continue;
       if (ours(*e.object)) continue;
-      keepOut_.push_back(e.rect);
+      hudKeepOut_.push_back(e.rect);
     }
   }
   if (const MiniMap* map = miniMap.get(); map && map->enabled() && map->gameObject().activeInHierarchy()) {
     // With its frame, about a fortieth of its side.
     ScreenRect r = map->ViewRect(screen);
     const float frame = std::ceil(r.width * 0.03f);
-    keepOut_.push_back({r.x - frame, r.y - frame, r.width + 2.0f * frame, r.height + 2.0f * frame});
+    hudKeepOut_.push_back({r.x - frame, r.y - frame, r.width + 2.0f * frame, r.height + 2.0f * frame});
   }
 }
 

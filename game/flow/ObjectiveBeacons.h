@@ -94,10 +94,17 @@ class ObjectiveBeacons : public Component {
   std::vector<GameObject*> targets_;  // this frame's, kept to allocate nothing
   std::vector<OffScreen> offScreen_;  // the same
   std::vector<ScreenRect> keepOut_;   // the same
+  // The HUD's own rects to keep clear of, laid out again every kKeepOutSeconds
+  // of unscaled time (or at a new screen size) rather than every frame: laying
+  // out the whole UI was a quarter of a headless run.
+  std::vector<ScreenRect> hudKeepOut_;
+  double hudKeepOutAt_ = -1.0;
+  Vec2 hudKeepOutScreen_{0.0f};
   std::vector<char> inView_;          // the same: per target, on screen and not under the HUD
   std::vector<UiElement> layout_;     // the same
   std::vector<const Canvas*> roots_;  // the same
   void GatherKeepOut(Vec2 screen);
+  void GatherHudKeepOut(Vec2 screen);
   void PlaceHiddenMarks(const Camera* camera, Vec2 screen, float scale, std::optional<Vec3> player);
 };
 

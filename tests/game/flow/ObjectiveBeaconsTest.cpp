@@ -181,7 +181,7 @@ TEST_F(BeaconsTest, AHiddenBeaconIsMarkedWhereItIs) {
   plateRect.anchoredPosition = above;
   plateRect.sizeDelta = Vec2(100.0f, 30.0f);
   plate.AddComponent<Image>();
-  Frames(1);
+  Frames(7);  // the HUD's rects are read again every 0.1 s
   EXPECT_NEAR(label->anchoredPosition.y, rt->anchoredPosition.y, 1e-3f) << "beside the mark";
   EXPECT_NEAR(std::abs(label->anchoredPosition.x - rt->anchoredPosition.x), 0.5f * (110.0f + 36.0f) + 4.0f, 1e-3f);
   engine.Destroy(plate);
