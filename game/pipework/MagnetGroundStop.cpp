@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
@@ -12,14 +13,6 @@
 namespace ws {
 
 namespace {
-
-// Shortest way between two Euler readings, which come back folded to [0, 360).
-float AngleDelta(float from, float to) {
-  float d = to - from;
-  while (d > 180.0f) d -= 360.0f;
-  while (d <= -180.0f) d += 360.0f;
-  return d;
-}
 
 // Half extents of each unit mesh in its own space (the cylinder is two high).
 Vec3 HalfExtent(PrimitiveMesh mesh) { return mesh == PrimitiveMesh::Cylinder ? Vec3(0.5f, 1.0f, 0.5f) : Vec3(0.5f); }
@@ -81,7 +74,8 @@ void MagnetGroundStop::FixedUpdate() {
   for (size_t i = 0; i < joints.size(); ++i) {
     if (const Transform* j = joints[i].get()) {
       const Vec3 now = j->localEulerAngles();
-      delta[i] = Vec3(AngleDelta(last_[i].x, now.x), AngleDelta(last_[i].y, now.y), AngleDelta(last_[i].z, now.z));
+      // Euler readings come back folded to [0, 360): the shortest way between them.
+      delta[i] = Vec3(DeltaAngle(last_[i].x, now.x), DeltaAngle(last_[i].y, now.y), DeltaAngle(last_[i].z, now.z));
       moved = moved || delta[i] != Vec3(0.0f);
     }
   }
