@@ -50,6 +50,14 @@ constexpr double kMaxFrame = 0.1;
 // Frame steps add up with rounding error; --max-seconds 3 ends on frame 180.
 constexpr double kTimeSlack = 1e-6;
 
+constexpr const char* kGiveAnEnd = "give --max-seconds, --input-script, --autoplay or --screenshot";
+
+// Nobody sits at a run without a window to close it: it needs something that ends it.
+bool EndsByItself(const GameOptions& options) {
+  return options.maxSeconds || options.inputScript || (options.autoplay && !options.autoplay->empty()) ||
+         options.screenshot;
+}
+
 void ToStderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
 
 // Class-wide state lives for the process; a new run starts from none of it.
@@ -104,7 +112,10 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
   std::unique_ptr<Backend> backend =
       Backend::Create(wantWindow ? BackendKind::Window : BackendKind::Headless, engine, backendOptions, &whyNot);
   const bool window = backend->kind() == BackendKind::Window;
-  if (wantWindow && !window) engine.log().Write("worksite: no window (" + whyNot + "); running headless");
+  if (wantWindow && !window)
+    engine.log().Write("worksite: no window (" + whyNot + "); " +
+                       (EndsByItself(options) ? std::string("running headless")
+                                              : std::string("nothing to play headless: ") + kGiveAnEnd));
   // Offscreen pictures of a headless run open no browser and play no sound.
   const bool interactive = IsInteractive(backend->kind(), options);
   engine.application().SetHeadless(!interactive);
@@ -210,6 +221,11 @@ int RunGame(Engine& engine, const GameOptions& options) {
     });
   }
 
+  if ((options.headless || options.offscreen) && !EndsByItself(options)) {
+    log.Write(std::string("worksite: nothing to play headless: ") + kGiveAnEnd);
+    return kExitUsage;
+  }
+
   std::optional<InputScript> script;
   if (options.inputScript) {
     std::string why;
@@ -247,6 +263,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
   RegisterGameControls(engine);
   if (options.resetSettings) ResetSettings(dataDir, log);
   std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir);
+  if (backend->kind() == BackendKind::Headless && !EndsByItself(options)) return kExitUsage;
   // The player's settings; --fullscreen and --quality win for this run.
   SettingsFiles::Of(engine).directory = dataDir;
   GameSettings settings = GameSettings::Load(dataDir / GameSettings::kFileName, log);
@@ -296,6 +313,15 @@ int RunGame(Engine& engine, const GameOptions& options) {
   Application& app = engine.application();
   // Headless runs and offscreen pictures advance 1/60 s a frame as fast as they can.
   const bool realTime = IsInteractive(backend->kind(), options);
+  const InputScriptDriver* scriptDriver = engine.FindSubsystem<InputScriptDriver>();
+  // Without a player a run lasts exactly --max-seconds, or while its script,
+  // its bots or its pictures have something left to do.
+  const auto somethingLeftToPlay = [&] {
+    if (scriptDriver && !scriptDriver->script().finished()) return true;
+    if (autoplay && !autoplay->finished()) return true;
+    return options.screenshot && (backend->timedScreenshot() == Backend::TimedScreenshot::Pending ||
+                                  engine.time().unscaledTime + kTimeSlack < options.screenshotAt.back());
+  };
   auto last = std::chrono::steady_clock::now();
   int status = kExitOk;
   for (;;) {
@@ -308,6 +334,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
       break;
     }
     if (options.maxSeconds && engine.time().unscaledTime + kTimeSlack >= *options.maxSeconds) break;
+    if (!realTime && !options.maxSeconds && !somethingLeftToPlay()) break;
     double dt = kHeadlessFrame;
     if (realTime) {
       const auto now = std::chrono::steady_clock::now();

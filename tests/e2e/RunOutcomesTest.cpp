@@ -304,6 +304,69 @@ TEST_F(RunOutcomesTest, SeveralPicturesEachNamedByItsTimeAndDrawnAsIfEveryFrameW
   EXPECT_TRUE(picture == FileBytes(dir / "every-15.0.png")) << "the picture depends on the frames drawn before it";
 }
 
+// --- How a run without a player ends ------------------------------------------
+
+struct RunEndCase {
+  const char* name;
+  std::optional<double> screenshotAt;
+  const char* script;  // or nullptr
+  int exit;
+  double endsAt;  // unscaled seconds of the last frame; 0: no frame ran
+  const char* logged;
+  bool needsGl;
+};
+
+void PrintTo(const RunEndCase& c, std::ostream* os) { *os << c.name; }
+
+class RunEndTest : public RunOutcomesTest, public ::testing::WithParamInterface<RunEndCase> {};
+
+TEST_P(RunEndTest, ARunWithoutAPlayerEndsWhenNothingIsLeftToPlay) {
+  const RunEndCase& c = GetParam();
+  if (c.needsGl) WS_REQUIRE_GL();
+  test::KeepGlDriverLoaded();
+  test::ScopedEnv threads("LP_NUM_THREADS", "0");
+  GameOptions options = Headless();
+  if (c.screenshotAt) {
+    options.screenshot = dir / "shot.png";
+    options.screenshotAt = {*c.screenshotAt};
+  }
+  if (c.script) options.inputScript = Write("script.txt", c.script);
+  ASSERT_EQ(Run(options), c.exit);
+  EXPECT_NEAR(engine->time().unscaledTime, c.endsAt, 1.0 / 60.0 + 1e-6);
+  EXPECT_TRUE(engine->log().ContainsPrefix(c.logged)) << c.logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunEndTest,
+    ::testing::Values(
+        RunEndCase{"NothingToPlay", std::nullopt, nullptr, 1, 0.0,
+                   "worksite: nothing to play headless: give --max-seconds, --input-script, --autoplay or "
+                   "--screenshot",
+                   false},
+        RunEndCase{"AfterTheLastPicture", 0.5, nullptr, 0, 0.5, "Screenshot: ", true},
+        RunEndCase{"AfterAScriptWithoutQuit", std::nullopt, "wait 0.4\nkey Pause\n", 0, 0.4, "", false},
+        // The script is done long before the picture, which still ends the run.
+        RunEndCase{"AfterThePictureThatOutlastsTheScript", 0.6, "wait 0.2\n", 0, 0.6, "Screenshot: ", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunOutcomesTest, NoDisplayAndNothingToPlaySaysSoInOneLine) {
+  test::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+  GameOptions options;
+  options.dataDir = data;
+  ASSERT_EQ(Run(options), 1);
+  int lines = 0;
+  for (const std::string& line : engine->log().lines())
+    if (line.starts_with("worksite: no window")) {
+      ++lines;
+      EXPECT_TRUE(
+          line.ends_with("); nothing to play headless: give --max-seconds, --input-script, --autoplay or "
+                         "--screenshot"))
+          << line;
+    }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(engine->time().frameCount, 0u);
+}
+
 // --- Saved progress that cannot be written -----------------------------------
 
 TEST_F(RunOutcomesTest, AStoreLockedByAnotherProcessIsReadAndLeftAlone) {
