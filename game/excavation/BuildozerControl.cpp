@@ -3,6 +3,7 @@
 #include "game/common/ControlAxes.h"
 #include "game/common/Driving.h"
 #include "game/common/SceneLinks.h"
+#include "platform/core/Engine.h"
 
 namespace ws {
 
@@ -30,35 +31,43 @@ Transform* BuildozerControl::Joint(const Ref<Transform>& joint, Link link) {
   return t;
 }
 
+float BuildozerControl::Hold(JointRamp& hold, int command) {
+  const int c = command == 1 || command == -1 ? command : 0;
+  return hold.Share(ramp, c, engine().time().fixedDeltaTime);
+}
+
 void BuildozerControl::StepHinge() {
+  const float share = Hold(hingeHold_, StatePiston);
   if (StatePiston != 1 && StatePiston != -1) return;
   Transform* t = Joint(Piston, kPiston);
   if (!t) return;
   // This hinge's limits are given as the transform reports them, in [0, 360).
   angle = t->localEulerAngles().x;
   if (StatePiston == 1 && angle < maxPiston)
-    t->SetLocalEulerAngles(t->localEulerAngles() + value);
+    t->SetLocalEulerAngles(t->localEulerAngles() + share * value);
   else if (StatePiston == -1 && angle > minPiston)
-    t->SetLocalEulerAngles(t->localEulerAngles() - value);
+    t->SetLocalEulerAngles(t->localEulerAngles() - share * value);
 }
 
 void BuildozerControl::StepHand() {
+  const float share = Hold(handHold_, StateHand);
   if (StateHand != 1 && StateHand != -1) return;
   Transform* t = Joint(hand, kHand);
   if (!t) return;
   angle = driving::FoldAngle(t->localEulerAngles().x);
   if (StateHand == 1 && angle < maxHand)
-    t->SetLocalEulerAngles(t->localEulerAngles() + value);
+    t->SetLocalEulerAngles(t->localEulerAngles() + share * value);
   else if (StateHand == -1 && angle > minHand)
-    t->SetLocalEulerAngles(t->localEulerAngles() - value);
+    t->SetLocalEulerAngles(t->localEulerAngles() - share * value);
 }
 
 void BuildozerControl::StepSlide() {
+  const float share = Hold(slideHold_, StatePistonMov);
   if (StatePistonMov != 1 && StatePistonMov != -1) return;
   Transform* t = Joint(PistonChild, kPistonChild);
   if (!t) return;
   angle = t->localPosition().y;
-  const Vec3 step(0.0f, kSlideStep, 0.0f);
+  const Vec3 step(0.0f, share * kSlideStep, 0.0f);
   if (StatePistonMov == 1 && angle < maxPistonPos)
     t->SetLocalPosition(t->localPosition() + step);
   else if (StatePistonMov == -1 && angle > minPistonPos)

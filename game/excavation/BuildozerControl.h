@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "game/common/JointRamp.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -41,6 +42,8 @@ class BuildozerControl : public Component {
   Ref<Transform> projector;
   Ref<Transform> pos;
   Vec3 value{0.0f};
+  // Scales the hinge's, the hand's and the slide's steps while held; none by default.
+  ArmRamp ramp;
 
   // Piston travel per physics step along its local y.
   static constexpr float kSlideStep = 0.03f;
@@ -53,11 +56,13 @@ class BuildozerControl : public Component {
  private:
   enum Link : unsigned { kPiston = 1u, kHand = 2u, kPistonChild = 4u };
   Transform* Joint(const Ref<Transform>& joint, Link link);
+  float Hold(JointRamp& hold, int command);
   void StepHinge();
   void StepHand();
   void StepSlide();
 
   unsigned reported_ = 0;
+  JointRamp hingeHold_, handHold_, slideHold_;
 };
 
 }  // namespace ws

@@ -3,6 +3,7 @@
 #include "game/common/ControlAxes.h"
 #include "game/common/Driving.h"
 #include "game/common/SceneLinks.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 
@@ -15,14 +16,16 @@ void ExcavatorControl::FixedUpdate() {
   StateArm = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kForeArm));
   StateHand = driving::AxisCommand(driving::ReadArmAxis(*this, ArmAxis::kHand));
 
-  StepJoint(body, kBody, StateBody, 1, minBody, maxBody, bodyvalue);
-  StepJoint(lBow, kLBow, StateLBow, 0, minLBow, maxLBow, value);
-  StepJoint(arm, kArm, StateArm, 0, minArm, maxArm, value);
+  StepJoint(body, kBody, bodyHold_, StateBody, 1, minBody, maxBody, bodyvalue);
+  StepJoint(lBow, kLBow, lBowHold_, StateLBow, 0, minLBow, maxLBow, value);
+  StepJoint(arm, kArm, armHold_, StateArm, 0, minArm, maxArm, value);
 }
 
-void ExcavatorControl::StepJoint(const Ref<Transform>& joint, Link link, int command, int axis, float min, float max,
-                                 Vec3 step) {
-  if (command != 1 && command != -1) return;
+void ExcavatorControl::StepJoint(const Ref<Transform>& joint, Link link, JointRamp& hold, int command, int axis,
+                                 float min, float max, Vec3 step) {
+  if (command != 1 && command != -1) command = 0;
+  const float share = hold.Share(ramp, command, engine().time().fixedDeltaTime);
+  if (command == 0) return;
   Transform* t = joint.get();
   if (!t) {
     // Once per link: this runs every physics step.
@@ -36,9 +39,9 @@ void ExcavatorControl::StepJoint(const Ref<Transform>& joint, Link link, int com
   // may pass a limit by one increment and is then only allowed back.
   angle = driving::FoldAngle(t->localEulerAngles()[axis]);
   if (command == 1 && angle < max)
-    t->SetLocalEulerAngles(t->localEulerAngles() + step);
+    t->SetLocalEulerAngles(t->localEulerAngles() + share * step);
   else if (command == -1 && angle > min)
-    t->SetLocalEulerAngles(t->localEulerAngles() - step);
+    t->SetLocalEulerAngles(t->localEulerAngles() - share * step);
 }
 
 Routine ExcavatorControl::EnableCollider() {

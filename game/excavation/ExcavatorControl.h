@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "game/common/JointRamp.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -40,6 +41,8 @@ class ExcavatorControl : public Component {
  public:
   Vec3 value{0.0f};
   Vec3 bodyvalue{0.0f};
+  // Scales every joint's increment while its control is held; none by default.
+  ArmRamp ramp;
 
   void FixedUpdate() override;
 
@@ -48,10 +51,12 @@ class ExcavatorControl : public Component {
 
  private:
   enum Link : unsigned { kBody = 1u, kLBow = 2u, kArm = 4u };
-  void StepJoint(const Ref<Transform>& joint, Link link, int command, int axis, float min, float max, Vec3 step);
+  void StepJoint(const Ref<Transform>& joint, Link link, JointRamp& hold, int command, int axis, float min, float max,
+                 Vec3 step);
   Routine EnableCollider();
 
   unsigned reported_ = 0;
+  JointRamp bodyHold_, lBowHold_, armHold_;
 };
 
 }  // namespace ws

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/common/JointRamp.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -17,11 +18,14 @@ class MagneticpickerControl : public Component {
   float maxPiston = 0.0f;
   float angle = 0.0f;
   Vec3 value{0.0f};
+  // Scales the increment while the arm's control is held; none by default.
+  ArmRamp ramp;
 
   void FixedUpdate() override;
 
  private:
   bool reported_ = false;
+  JointRamp hold_;
 };
 
 }  // namespace ws

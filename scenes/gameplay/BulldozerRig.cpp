@@ -164,6 +164,7 @@ BulldozerRig BuildBulldozer(Engine& engine, const scene::Pose& pose, float groun
   control.minHand = v.minHand;
   control.maxHand = v.maxHand;
   control.value = v.value;
+  control.ramp = v.ramp;
 
   rig.piston = jib;
   rig.pistonChild = ramT;

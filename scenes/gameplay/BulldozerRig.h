@@ -2,6 +2,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "scenes/gameplay/RigTuning.h"
 #include "scenes/gameplay/SceneKit.h"
 #include "scenes/gameplay/VehicleShell.h"
 
@@ -30,6 +31,7 @@ struct BulldozerRigValues {
   float minPistonPos = -0.9f, maxPistonPos = 0.3f;
   float minHand = -30.0f, maxHand = 45.0f;
   Vec3 value{0.5f, 0.0f, 0.0f};  // per physics step: 25 deg/s
+  ArmRamp ramp = kArmRamp;
   // The basket's trigger, in the basket's frame: the basket and the space above it.
   Vec3 handTriggerSize{1.6f, 1.8f, 1.5f};
   Vec3 handTriggerCenter{0.0f, 0.7f, 0.6f};

@@ -15,6 +15,7 @@ void ApplyArmJoints(ExcavatorControl& control, const ArmJoints& joints) {
   control.maxHand = joints.maxHand;
   control.value = joints.value;
   control.bodyvalue = joints.bodyvalue;
+  control.ramp = joints.ramp;
 }
 
 }  // namespace ws

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/common/JointRamp.h"
 #include "platform/core/Math.h"
 #include "scenes/gameplay/VehicleShell.h"
 
@@ -35,6 +36,12 @@ inline const TrackedDrive kTrackedDrive = [] {
   return d;
 }();
 
+// Every arm joint of every machine: a press starts at a fifth of the joint's
+// increment and reaches the whole of it after 0.4 s of holding, so a tap of a
+// tenth of a second moves a joint about 1.5 increments' worth and a 0.15 s tap
+// about 2 (a degree or two), while a hold still reaches full speed at once.
+inline constexpr ArmRamp kArmRamp{.seconds = 0.4f, .startShare = 0.2f};
+
 // An arm worked by an ExcavatorControl: swing, boom, stick (the magnet crane's
 // slewing deck, boom and jib too). Limits in folded degrees, well inside the
 // +-180 seam; increments per physics step (50 a second).
@@ -45,6 +52,7 @@ struct ArmJoints {
   float minHand = 0.0f, maxHand = 0.0f;  // read by nothing: no arm lets the player work its tool
   Vec3 value{0.0f};                      // boom and stick, about x
   Vec3 bodyvalue{0.0f};                  // swing, about y
+  ArmRamp ramp = kArmRamp;
 };
 
 // The excavator's arm, the base of every other: 40 deg/s on boom and stick, 50 deg/s swing.

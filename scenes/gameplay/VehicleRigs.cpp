@@ -225,6 +225,7 @@ MagnetPickerRig BuildMagnetPicker(Engine& engine, const scene::Pose& pose, float
   control.minPiston = v.minPiston;
   control.maxPiston = v.maxPiston;
   control.value = v.value;
+  control.ramp = v.ramp;
   StopOnGround(*rig.shell.root, {piston.transform()}, magnet);
   rig.piston = piston.transform();
   rig.magnet = magnet.transform();

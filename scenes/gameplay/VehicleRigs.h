@@ -25,7 +25,9 @@ struct MagnetCraneRigValues {
   float boomLength = 7.5f;
   float jibLength = 3.5f;
   float boomStart = 30.0f, jibStart = -60.0f;
-  // The excavator's arm, wider and slower; the magnet hangs free.
+  // The excavator's arm, wider and slower; the magnet hangs free. 25 deg/s on
+  // boom and jib: the long boom takes about 3 s from level to its top, so a
+  // load at the jib's end can be placed.
   ArmJoints arm = Override(kExcavatorArm, [](ArmJoints& a) {
     a.minBody = -160.0f;
     a.maxBody = 160.0f;
@@ -35,7 +37,7 @@ struct MagnetCraneRigValues {
     a.maxArm = 0.0f;
     a.minHand = 0.0f;
     a.maxHand = 0.0f;
-    a.value = Vec3(0.6f, 0.0f, 0.0f);
+    a.value = Vec3(0.5f, 0.0f, 0.0f);
     a.bodyvalue = Vec3(0.0f, 0.8f, 0.0f);
   });
   float chainLength = 1.4f;
@@ -63,6 +65,7 @@ struct MagnetPickerRigValues {
   float boomLevel = 30.0f;  // the boom's geometry is turned back by this much
   float minPiston = 5.0f, maxPiston = 70.0f;
   Vec3 value{0.6f, 0.0f, 0.0f};  // 30 degrees a second
+  ArmRamp ramp = kArmRamp;
   float chainLength = 1.0f;
   Vec3 magnetTriggerSize{1.1f, 0.5f, 1.1f};
   // Spinning parts (WheelMover): the amber beacon on the cab roof and the radiator fan.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/excavation/BuldozerWorker.h"
 #include "game/excavation/Digging.h"
 #include "game/excavation/ExcavatorControl.h"
+#include "game/pipework/MagneticpickerControl.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -181,7 +183,7 @@ TEST_F(RigTest, ExcavatorArmFollowsTheAxesOnlyWhileDriven) {
     EXPECT_EQ(pose(), joints) << "parked: the arm reads no axis";
     const Vec3 before = BucketCenter(rig);
     rig.shell.controller->SetDriverControl(true);
-    Steps(10);
+    Steps(25);  // half a second: the ramp is through
     EXPECT_GT(c.gain(before, BucketCenter(rig)), 0.2f);
     rig.shell.controller->SetDriverControl(false);
     input().ReleaseAll();
@@ -240,8 +242,103 @@ TEST_F(RigTest, BulldozerArmMovesOnlyWhileDriven) {
   Steps(10);
   EXPECT_EQ(rig.piston->localEulerAngles().x, jib) << "waiting for its driver";
   rig.shell.controller->SetDriverControl(true);
-  Steps(10);  // from the very first step
-  EXPECT_NEAR(rig.piston->localEulerAngles().x, jib - 10.0f * rig.control->value.x, 1e-3f);
+  Steps(1);  // from the very first step, at the start of its ramp
+  EXPECT_NEAR(rig.piston->localEulerAngles().x, jib - rig.control->ramp.startShare * rig.control->value.x, 1e-3f);
+}
+
+// Every joint the player works, on the real rigs: a tap of a tenth of a second
+// and one of 0.16 s move it only a little, a hold reaches the joint's top rate
+// within half a second, and letting go stops it at once.
+TEST_F(RigTest, EveryArmJointMovesALittleOnATapAndReachesItsTopRateWithinHalfASecond) {
+  ExcavatorRig excavator = BuildExcavator(engine, {Vec3(0.0f), 0.0f}, kGround);
+  MagnetCraneRig crane = BuildMagnetCrane(engine, {Vec3(20.0f, 0.0f, 0.0f), 0.0f}, kGround);
+  BulldozerRig dozer = BuildBulldozer(engine, {Vec3(-20.0f, 0.0f, 0.0f), 0.0f}, kGround);
+  MagnetPickerRig picker = BuildMagnetPicker(engine, {Vec3(0.0f, 0.0f, 25.0f), 0.0f}, kGround);
+  Steps(25);
+  const auto angle = [](const Ref<Transform>& t, int c) { return [t, c] { return Folded(t->localEulerAngles()[c]); }; };
+  struct Row {
+    const char* what;
+    VehicleController* vehicle;
+    const char* axis;
+    float dir;  // the way with room for the whole test
+    std::function<float()> read;
+    float top;     // per physics step
+    float tapMax;  // moved by the longer tap: degrees, metres for the slide
+  };
+  const ExcavatorControl& e = *excavator.control;
+  const ExcavatorControl& c = *crane.control;
+  const std::vector<Row> rows{
+      {"excavator swing", excavator.shell.controller.get(), "ExcvatorBody", 1, angle(excavator.body, 1), e.bodyvalue.y,
+       3.0f},
+      {"excavator boom", excavator.shell.controller.get(), "ExcvatorArm", -1, angle(excavator.lBow, 0), e.value.x,
+       3.0f},
+      {"excavator arm", excavator.shell.controller.get(), "ExcvatorForeArm", 1, angle(excavator.arm, 0), e.value.x,
+       3.0f},
+      {"crane swing", crane.shell.controller.get(), "ExcvatorBody", 1, angle(crane.body, 1), c.bodyvalue.y, 3.0f},
+      {"crane boom", crane.shell.controller.get(), "ExcvatorArm", 1, angle(crane.lBow, 0), c.value.x, 3.0f},
+      {"crane jib", crane.shell.controller.get(), "ExcvatorForeArm", 1, angle(crane.arm, 0), c.value.x, 3.0f},
+      {"bulldozer arm", dozer.shell.controller.get(), "ExcvatorArm", -1, angle(dozer.piston, 0), dozer.control->value.x,
+       3.0f},
+      {"bulldozer basket", dozer.shell.controller.get(), "ExcvatorHand", 1, angle(dozer.hand, 0),
+       dozer.control->value.x, 3.0f},
+      {"bulldozer ram", dozer.shell.controller.get(), "ExcvatorForeArm", -1,
+       [&dozer] { return dozer.pistonChild->localPosition().y; }, BuildozerControl::kSlideStep, 0.1f},
+      {"picker arm", picker.shell.controller.get(), "ExcvatorArm", 1, angle(picker.piston, 0), picker.control->value.x,
+       3.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.vehicle->SetDriverControl(true);
+    for (int tap : {5, 8}) {
+      const float from = r.read();
+      input().SetAxis(r.axis, r.dir);
+      Steps(tap);
+      input().SetAxis(r.axis, 0.0f);
+      Steps(1);
+      const float moved = r.dir * (r.read() - from);
+      EXPECT_GT(moved, 0.0f);
+      EXPECT_LE(moved, tap == 5 ? 0.7f * r.tapMax : r.tapMax) << tap << " steps";
+      Steps(10);
+      EXPECT_NEAR(r.dir * (r.read() - from), moved, 1e-4f) << "stops when let go";
+    }
+    input().SetAxis(r.axis, r.dir);
+    Steps(24);
+    const float before = r.read();
+    Steps(1);
+    EXPECT_NEAR(r.dir * (r.read() - before), r.top, 1e-3f) << "top rate by half a second";
+    input().SetAxis(r.axis, 0.0f);
+    const float letGo = r.read();
+    Steps(5);
+    EXPECT_NEAR(r.read(), letGo, 1e-4f);
+    r.vehicle->SetDriverControl(false);
+  }
+}
+
+// The crane's long boom, held up at full rate from level, takes at least two
+// seconds to its upper limit, so a load at the jib's end can be placed.
+TEST_F(RigTest, TheCranesBoomTakesAtLeastTwoSecondsFromLevelToItsTop) {
+  MagnetCraneRig rig = BuildMagnetCrane(engine, kAt, kGround);
+  rig.arm->SetLocalEulerAngles(Vec3(0.0f));  // the jib straight out, the magnet well clear of the ground
+  rig.lBow->SetLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+  Steps(5);
+  const auto elevation = [&] {
+    const Vec3 d = rig.arm->position() - rig.lBow->position();
+    return glm::degrees(std::asin(d.y / glm::length(d)));
+  };
+  ASSERT_NEAR(elevation(), 0.0f, 1.0f) << "level";
+  rig.shell.controller->SetDriverControl(true);
+  input().SetAxis("ExcvatorArm", 1.0f);
+  input().SetAxis(DriveAxis::kHandbrake, 1.0f);
+  int steps = 0;
+  for (float last = -1.0f; steps < 500 && Folded(rig.lBow->localEulerAngles().x) != last; ++steps) {
+    last = Folded(rig.lBow->localEulerAngles().x);
+    Steps(1);
+  }
+  const float seconds = 0.02f * static_cast<float>(steps - 1);
+  EXPECT_GE(seconds, 2.0f);
+  EXPECT_LE(seconds, 4.0f) << "and not a chore";
+  EXPECT_GE(Folded(rig.lBow->localEulerAngles().x), rig.control->maxLBow);
+  EXPECT_GT(elevation(), 60.0f) << "nearly upright at the top";
 }
 
 }  // namespace

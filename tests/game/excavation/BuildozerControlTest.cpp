@@ -1,3 +1,4 @@
+#include <functional>
 #include <utility>
 
 #include "ExcavationFixture.h"
@@ -125,6 +126,53 @@ TEST_F(BuildozerControlTest, TheProjectorFollowsItsPointOnlyWhileBothAreSet) {
   projector.transform().SetPosition(Vec3(1, 1, 1));
   Steps(2);
   EXPECT_EQ(projector.transform().position(), Vec3(1, 1, 1));
+}
+
+// With a ramp each joint starts at its share of the step, reaches the whole
+// step within half a second of holding and stops when let go; limits stay strict.
+TEST_F(BuildozerControlTest, RampedJointsStartSmallReachTheirStepAndStopWhenLetGo) {
+  control->ramp = ArmRamp{.seconds = 0.4f, .startShare = 0.2f};
+  control->minHand = -90;
+  control->maxHand = 90;
+  control->minPistonPos = -5;
+  control->maxPistonPos = 5;
+  piston->SetLocalEulerAngles(Vec3(320, 0, 0));
+  struct Case {
+    const char* axis;
+    std::function<float()> read;
+    float step;
+  };
+  const Case cases[] = {
+      {"ExcvatorArm", [&] { return piston->localEulerAngles().x; }, 2},
+      {"ExcvatorHand", [&] { return hand->localEulerAngles().x; }, 2},
+      {"ExcvatorForeArm", [&] { return pistonChild->localPosition().y; }, BuildozerControl::kSlideStep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axis);
+    input().ReleaseAll();
+    const float start = c.read();
+    input().SetAxis(c.axis, 1);
+    Steps(1);
+    EXPECT_NEAR(c.read() - start, 0.2f * c.step, 1e-4f);
+    Steps(23);
+    const float before = c.read();
+    Steps(1);
+    EXPECT_NEAR(c.read() - before, c.step, 1e-4f);
+    input().SetAxis(c.axis, 0);
+    const float letGo = c.read();
+    Steps(3);
+    EXPECT_FLOAT_EQ(c.read(), letGo);
+  }
+  // The hinge held into its limit passes it by less than a step and is then refused.
+  control->maxPiston = 321;
+  piston->SetLocalEulerAngles(Vec3(320, 0, 0));
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(30);
+  const float past = piston->localEulerAngles().x;
+  EXPECT_GT(past, 321);
+  EXPECT_LT(past, 323);
+  Steps(5);
+  EXPECT_FLOAT_EQ(piston->localEulerAngles().x, past);
 }
 
 TEST_F(BuildozerControlTest, MissingJointsAreReportedOnce) {

@@ -1,4 +1,7 @@
+#include <string>
+
 #include "ExcavationFixture.h"
+#include "game/common/Driving.h"
 #include "game/excavation/ExcavatorControl.h"
 
 namespace ws::test {
@@ -177,6 +180,89 @@ TEST_F(ExcavatorControlTest, IncrementsArePerPhysicsStepAndStopWhilePaused) {
   engine.time().timeScale = 0;
   Steps(10);
   EXPECT_FLOAT_EQ(lBow->localEulerAngles().x, 10);
+}
+
+// With the rigs' ramp (a fifth of the increment at first, the whole after 0.4 s).
+TEST_F(ExcavatorControlTest, RampedJointsMoveLittleOnATapReachFullSpeedHeldAndStopWhenLetGo) {
+  control->ramp = ArmRamp{.seconds = 0.4f, .startShare = 0.2f};
+  control->minLBow = control->minArm = -90;
+  control->maxLBow = control->maxArm = 90;
+  struct Joint {
+    const char* axis;
+    Transform* t;
+    int component;
+    float increment;
+    const int* state;
+  };
+  const Joint joints[] = {{"ExcvatorBody", body, 1, 3, &control->StateBody},
+                          {"ExcvatorArm", lBow, 0, 2, &control->StateLBow},
+                          {"ExcvatorForeArm", arm, 0, 2, &control->StateArm}};
+  const auto read = [](const Joint& j) { return driving::FoldAngle(j.t->localEulerAngles()[j.component]); };
+  for (const Joint& j : joints) {
+    for (float dir : {1.0f, -1.0f}) {
+      SCOPED_TRACE(std::string(j.axis) + (dir > 0 ? " +1" : " -1"));
+      j.t->SetLocalEulerAngles(Vec3(0));
+      // A tap of a tenth of a second: five steps, one and a half increments at most.
+      input().SetAxis(j.axis, dir);
+      Steps(5);
+      input().SetAxis(j.axis, 0);
+      Steps(1);
+      EXPECT_EQ(*j.state, 0);
+      const float tapped = dir * read(j);
+      EXPECT_GT(tapped, 0.0f);
+      EXPECT_LE(tapped, 1.5f * j.increment + 1e-3f);
+      Steps(5);
+      EXPECT_FLOAT_EQ(dir * read(j), tapped) << "no coasting after the tap";
+
+      // Held: the whole increment a step by half a second.
+      j.t->SetLocalEulerAngles(Vec3(0));
+      input().SetAxis(j.axis, dir);
+      Steps(24);
+      const float before = read(j);
+      Steps(1);
+      EXPECT_NEAR(dir * (read(j) - before), j.increment, 1e-3f);
+      input().SetAxis(j.axis, 0);
+      const float letGo = read(j);
+      Steps(3);
+      EXPECT_FLOAT_EQ(read(j), letGo) << "stops dead when let go";
+    }
+  }
+}
+
+TEST_F(ExcavatorControlTest, RampedJointsKeepStrictUnclampedLimitsAndFullDeflectionOnly) {
+  control->ramp = ArmRamp{.seconds = 0.4f, .startShare = 0.2f};
+  // Held into the limit of 30: it passes by less than a whole increment, is then refused, and comes back.
+  lBow->SetLocalEulerAngles(Vec3(20, 0, 0));
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(40);
+  const float past = lBow->localEulerAngles().x;
+  EXPECT_GT(past, 30.0f) << "not clamped";
+  EXPECT_LT(past, 32.0f);
+  Steps(5);
+  EXPECT_FLOAT_EQ(lBow->localEulerAngles().x, past);
+  EXPECT_EQ(control->StateLBow, 1);
+  input().SetAxis("ExcvatorArm", -1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(lBow->localEulerAngles().x, past - 0.4f) << "back, from the start of the ramp";
+
+  // At the limit exactly, a ramped step is refused too.
+  lBow->SetLocalEulerAngles(Vec3(30, 0, 0));
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(3);
+  EXPECT_FLOAT_EQ(lBow->localEulerAngles().x, 30);
+
+  // 0.99 is no command: nothing moves and the next full press starts its ramp over.
+  lBow->SetLocalEulerAngles(Vec3(0));
+  input().SetAxis("ExcvatorArm", -1);
+  Steps(10);
+  input().SetAxis("ExcvatorArm", -0.99f);
+  const float held = lBow->localEulerAngles().x;
+  Steps(3);
+  EXPECT_EQ(control->StateLBow, 0);
+  EXPECT_FLOAT_EQ(lBow->localEulerAngles().x, held);
+  input().SetAxis("ExcvatorArm", -1);
+  Steps(1);
+  EXPECT_NEAR(lBow->localEulerAngles().x, held - 0.4f, 1e-3f);
 }
 
 TEST_F(ExcavatorControlTest, AMissingJointIsReportedOnceAndTheOthersStillWork) {

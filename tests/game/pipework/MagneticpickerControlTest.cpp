@@ -115,6 +115,37 @@ TEST_F(MagneticpickerControlTest, PausedTheArmStandsStill) {
   EXPECT_FLOAT_EQ(X(), 32);
 }
 
+TEST_F(MagneticpickerControlTest, ARampedArmStartsSmallReachesItsStepAndStopsWhenLetGo) {
+  control->ramp = ArmRamp{.seconds = 0.4f, .startShare = 0.2f};
+  control->maxPiston = 80;
+  input().SetAxis("ExcvatorArm", 1);
+  Steps(1);
+  EXPECT_NEAR(X(), 30.4f, 1e-4f);
+  Steps(23);
+  const float before = X();
+  Steps(1);
+  EXPECT_NEAR(X() - before, 2.0f, 1e-4f);
+  input().SetAxis("ExcvatorArm", 0);
+  const float letGo = X();
+  Steps(3);
+  EXPECT_FLOAT_EQ(X(), letGo);
+  // Parked, the axis reads 0: taking the picker over with the control held starts the ramp over.
+  input().SetAxis("ExcvatorArm", -1);
+  vehicle->SetDriverControl(false);
+  Steps(2);
+  vehicle->SetDriverControl(true);
+  Steps(1);
+  EXPECT_NEAR(X(), letGo - 0.4f, 1e-4f);
+  // Held into the limit it passes by less than a step and is then refused.
+  piston->SetLocalEulerAngles(Vec3(12, 0, 0));
+  Steps(20);
+  const float past = X();
+  EXPECT_LT(past, 10);
+  EXPECT_GT(past, 8);
+  Steps(3);
+  EXPECT_FLOAT_EQ(X(), past);
+}
+
 TEST_F(MagneticpickerControlTest, AMissingArmIsReportedOnce) {
   control->Piston = Ref<Transform>();
   input().SetAxis("ExcvatorArm", 1);
