@@ -80,7 +80,8 @@ void CrossPromo::BeforeFetch() {
 void CrossPromo::TakeGame() { StartCoroutine(setThumb()); }
 
 Routine CrossPromo::setThumb() {
-  std::shared_ptr<Download> image = HttpClient::Of(engine()).Get(*this, thumbURL, DownloadKind::Image);
+  std::shared_ptr<Download> image =
+      HttpClient::Of(engine()).Get(*this, thumbURL, DownloadKind::Image, DrawnSide(imgPromo512.get()));
   www = image;
   if (Text* title = txtTitle.get()) title->text = promoText;
   while (!image->isDone()) co_await WaitUnscaled(0.0f);

@@ -1,12 +1,14 @@
 #include "ads/HousePromo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "ads/FeedFields.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Graphics.h"
 
 namespace ws {
 
@@ -90,6 +92,13 @@ bool HousePromo::ProcessGames(const std::vector<XmlNode>& nodes) {
   }
   if (!found) Log(typeName() + " feed: no game " + feed::ShortestDecimal(pickGame));
   return true;
+}
+
+int HousePromo::DrawnSide(const RawImage* image) {
+  if (!image) return 0;
+  const auto* rect = image->gameObject().GetComponent<RectTransform>();
+  if (!rect || rect->anchorMin != rect->anchorMax) return 0;
+  return static_cast<int>(std::ceil(2.0f * std::max(rect->sizeDelta.x, rect->sizeDelta.y)));
 }
 
 }  // namespace ws

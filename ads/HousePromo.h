@@ -9,6 +9,8 @@
 
 namespace ws {
 
+class RawImage;
+
 // What the house interstitial, the promo banner and the promo icon share:
 // the promo feed's addresses, the walk over its games that picks one per
 // fetch by a counter each class keeps for all its components, the skip of
@@ -57,6 +59,9 @@ class HousePromo : public Component {
   // A fresh fetch asked for by the player or the mediation.
   void RequestFeed();
   Routine FeedRoutine();
+  // The long side, in window pixels, at which `image` is drawn on a window
+  // twice the canvas's reference size: the picture is kept no larger.
+  static int DrawnSide(const RawImage* image);
 
  private:
   int ownAppRefetches_ = 0;

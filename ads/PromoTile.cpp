@@ -35,7 +35,8 @@ void PromoTile::TakeGame() {
 }
 
 Routine PromoTile::setThumb() {
-  std::shared_ptr<Download> www = HttpClient::Of(engine()).Get(*this, thumbURL, DownloadKind::Image);
+  std::shared_ptr<Download> www =
+      HttpClient::Of(engine()).Get(*this, thumbURL, DownloadKind::Image, DrawnSide(promoImage.get()));
   while (!www->isDone()) co_await WaitUnscaled(0.0f);
   if (www->progress() != 1.0f) {
     Log(typeName() + " image not shown: " + www->error());

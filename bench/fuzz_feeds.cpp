@@ -15,6 +15,7 @@
 #include "ads/FeedFields.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/HostilePictures.h"
 #include "tools/promo_demo/DemoPromoSite.h"
 
 namespace {
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
   feeds.push_back("<games><count id=\"-32768\"/><game id=\"32767\"><Link><![CDATA[x]]></Link></game></games>");
   images.push_back(ws::demo::DemoPicturePng(ws::demo::DemoGames()[1], 8));
   images.push_back(ws::demo::EncodePng(3, 2, std::vector<std::uint8_t>(24, 7)));
+  images.push_back(ws::test::Jpeg(24, 16));
+  images.push_back(ws::test::RepeatScans(ws::test::Jpeg(16, 16), 8));
+  images.push_back(ws::test::RepeatScans(ws::test::Jpeg(8, 8, false), 40));  // over the scan cap
+  images.push_back(ws::test::GreyPng(40, 3));
   const std::vector<std::string> xmlWords{"<games>",
                                           "</games>",
                                           "<game id=\"1\">",
@@ -126,9 +131,17 @@ int main(int argc, char** argv) {
                                           "\x89PNG\r\n\x1a\n",
                                           "\xFF\xD8\xFF\xE0",
                                           "\xFF\xC0",
-                                          "\xFF\xDA"};
+                                          "\xFF\xC2",
+                                          "\xFF\xC4",
+                                          "\xFF\xDA",
+                                          "\xFF\xDB",
+                                          std::string("\xFF\xDD\x00\x04\x00\x01", 6),
+                                          "\xFF\xD0",
+                                          std::string("\xFF\x00", 2),
+                                          "\xFF\xD9"};
   std::mt19937_64 rng(seed);
-  const ws::ImageLimits limits;
+  ws::ImageLimits limits;
+  limits.keepSide = 12;  // the seeds are larger: every kept picture is scaled down
   long xmlInputs = 0, imageInputs = 0, parsed = 0, decoded = 0;
   std::size_t sink = 0;
   const auto start = std::chrono::steady_clock::now();

@@ -3,8 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <mutex>
 
 #include "platform/core/Application.h"
@@ -19,6 +23,7 @@ struct HttpClient::Transfer {
   std::weak_ptr<Download> download;
   std::string url;
   DownloadKind kind = DownloadKind::Text;
+  int keepSide = 0;
   CURL* easy = nullptr;
   std::string body;
   std::size_t cap = 0;
@@ -29,6 +34,97 @@ struct HttpClient::Transfer {
     if (easy) curl_easy_cleanup(easy);
   }
   bool orphaned() const { return !owner || download.expired(); }
+};
+
+namespace {
+
+std::string Mib(std::size_t bytes) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return buf;
+}
+
+}  // namespace
+
+struct HttpClient::Decoder {
+  struct Job {
+    std::uint64_t id;
+    std::string bytes;
+    ImageLimits limits;
+  };
+  struct Result {
+    std::uint64_t id;
+    std::shared_ptr<Texture> texture;
+    std::string error;
+  };
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Job> jobs;
+  std::vector<Result> results;
+  // Set when the client goes: a decode in flight is starved of input and its
+  // result dropped.
+  std::atomic<bool> stop{false};
+  CURLM* multi = nullptr;  // woken for each result; null once the client has gone
+  std::size_t budget = 0;
+  std::size_t decoding = 0;  // bytes held by decodes in flight
+  struct Kept {
+    std::weak_ptr<Texture> texture;
+    std::size_t bytes;
+  };
+  std::vector<Kept> kept;  // pictures handed out and still alive
+
+  std::size_t KeptBytes() {
+    std::erase_if(kept, [](const Kept& k) { return k.texture.expired(); });
+    std::size_t n = 0;
+    for (const Kept& k : kept) n += k.bytes;
+    return n;
+  }
+
+  // Waits for room for `bytes` of decoding; false when it will never come
+  // (the pictures kept leave none) or the client has gone.
+  bool Reserve(std::unique_lock<std::mutex>& lock, std::size_t bytes, std::string* error) {
+    for (;;) {
+      if (stop) return false;
+      const std::size_t keptBytes = KeptBytes();
+      if (keptBytes + bytes > budget) {
+        *error = "image needs " + Mib(bytes) + " to decode; the picture memory cap is " + Mib(budget) + " with " +
+                 Mib(keptBytes) + " kept";
+        return false;
+      }
+      if (keptBytes + decoding + bytes <= budget) {
+        decoding += bytes;
+        return true;
+      }
+      wake.wait(lock);
+    }
+  }
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return stop || !jobs.empty(); });
+      if (stop) return;
+      Job job = std::move(jobs.front());
+      jobs.pop_front();
+      lock.unlock();
+      Result r{job.id, nullptr, {}};
+      const std::optional<ImageProbe> probe = ProbeImage(job.bytes, job.limits, &r.error);
+      lock.lock();
+      if (probe && Reserve(lock, probe->decodeBytes, &r.error)) {
+        lock.unlock();
+        r.texture = DecodeImage(job.bytes, job.limits, &r.error, &stop);
+        lock.lock();
+        decoding -= probe->decodeBytes;
+        wake.notify_all();
+        if (r.texture) kept.push_back({r.texture, r.texture->rgba.size()});
+      }
+      if (stop) return;
+      results.push_back(std::move(r));
+      // A headless loop waiting for the network sees the picture at once.
+      if (multi) curl_multi_wakeup(multi);
+    }
+  }
 };
 
 namespace {
@@ -71,20 +167,23 @@ std::string CurlErrorText(int code, const char* buffer) {
 
 }  // namespace
 
-HttpClient::HttpClient(Engine& engine) : engine_(engine) {
+HttpClient::HttpClient(Engine& engine) : engine_(engine), decoder_(std::make_shared<Decoder>()) {
   std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   multi_ = curl_multi_init();
+  decoder_->multi = Multi(multi_);
 }
 
 HttpClient::~HttpClient() {
-  // The decoder wakes the multi handle, so it stops first.
+  // A decode in flight is left to end on its own (within a scan, once starved
+  // of input): joining it could hold the quit for as long as the picture takes.
   {
-    std::lock_guard lock(decodeMutex_);
-    stopDecoder_ = true;
-    decodeJobs_.clear();
+    std::lock_guard lock(decoder_->mutex);
+    decoder_->stop = true;
+    decoder_->jobs.clear();
+    decoder_->multi = nullptr;
   }
-  decodeWake_.notify_all();
-  if (decoder_.joinable()) decoder_.join();
+  decoder_->wake.notify_all();
+  for (std::thread& t : decodeThreads_) t.detach();
   for (auto& t : active_) {
     curl_multi_remove_handle(Multi(multi_), t->easy);
   }
@@ -95,7 +194,7 @@ HttpClient::~HttpClient() {
 
 HttpClient& HttpClient::Of(Engine& engine) { return engine.GetSubsystem<HttpClient>(); }
 
-std::shared_ptr<Download> HttpClient::Get(Component& owner, std::string url, DownloadKind kind) {
+std::shared_ptr<Download> HttpClient::Get(Component& owner, std::string url, DownloadKind kind, int keepSide) {
   auto d = std::make_shared<Download>(url, kind);
   if (settings.offline) {
     FailLater(owner, d, "offline");
@@ -114,6 +213,7 @@ std::shared_ptr<Download> HttpClient::Get(Component& owner, std::string url, Dow
   t->download = d;
   t->url = std::move(url);
   t->kind = kind;
+  t->keepSide = keepSide > 0 ? std::min(keepSide, settings.maxKeptImageSide) : settings.maxKeptImageSide;
   t->cap = kind == DownloadKind::Image ? settings.imageBodyCap : settings.textBodyCap;
   queued_.push_back(std::move(t));
   return d;
@@ -252,39 +352,32 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
   }
   const std::uint64_t id = nextDecodeId_++;
   decoding_.push_back({id, t.owner, t.download, responseCode});
+  ImageLimits limits;
+  limits.maxSide = settings.maxImageSide;
+  limits.maxChannels = settings.maxImageChannels;
+  limits.maxJpegScans = settings.maxJpegScans;
+  limits.keepSide = t.keepSide;
   {
-    std::lock_guard lock(decodeMutex_);
-    decodeJobs_.push_back({id, std::move(t.body), settings.maxImageSide, settings.maxImageChannels});
-    if (!decoder_.joinable()) decoder_ = std::thread([this] { DecodeLoop(); });
+    std::lock_guard lock(decoder_->mutex);
+    decoder_->budget = settings.maxImageMemoryBytes;
+    decoder_->jobs.push_back({id, std::move(t.body), limits});
+    // Each picture waits only for its turn at a thread, never behind one slow
+    // picture: there are two.
+    const std::size_t threads = static_cast<std::size_t>(std::max(1, settings.imageDecodeThreads));
+    if (decodeThreads_.size() < threads && decoder_->jobs.size() > 0)
+      decodeThreads_.emplace_back([d = decoder_] { d->Run(); });
   }
-  decodeWake_.notify_one();
-}
-
-void HttpClient::DecodeLoop() {
-  std::unique_lock lock(decodeMutex_);
-  for (;;) {
-    decodeWake_.wait(lock, [this] { return stopDecoder_ || !decodeJobs_.empty(); });
-    if (stopDecoder_) return;
-    DecodeJob job = std::move(decodeJobs_.front());
-    decodeJobs_.pop_front();
-    lock.unlock();
-    DecodeResult r{job.id, nullptr, {}};
-    r.texture = DecodeImage(job.bytes, ImageLimits{job.maxSide, job.maxChannels}, &r.error);
-    lock.lock();
-    decodeResults_.push_back(std::move(r));
-    // A headless loop waiting for the network sees the picture at once.
-    curl_multi_wakeup(Multi(multi_));
-  }
+  decoder_->wake.notify_one();
 }
 
 void HttpClient::CollectDecoded() {
   if (decoding_.empty()) return;
-  std::vector<DecodeResult> results;
+  std::vector<Decoder::Result> results;
   {
-    std::lock_guard lock(decodeMutex_);
-    results.swap(decodeResults_);
+    std::lock_guard lock(decoder_->mutex);
+    results.swap(decoder_->results);
   }
-  for (DecodeResult& r : results) {
+  for (Decoder::Result& r : results) {
     auto it = std::find_if(decoding_.begin(), decoding_.end(), [&](const Decoding& d) { return d.id == r.id; });
     if (it == decoding_.end()) continue;
     Decoding d = std::move(*it);
@@ -319,8 +412,8 @@ void HttpClient::WaitForActivity(int maxMs) {
   DropOrphans();
   if (active_.empty()) {
     if (decoding_.empty()) return;
-    std::lock_guard lock(decodeMutex_);
-    if (!decodeResults_.empty()) return;
+    std::lock_guard lock(decoder_->mutex);
+    if (!decoder_->results.empty()) return;
   }
   int fds = 0;
   curl_multi_poll(Multi(multi_), nullptr, 0, std::max(0, maxMs), &fds);

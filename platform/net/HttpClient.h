@@ -1,9 +1,7 @@
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -36,8 +34,10 @@ class HttpClient : public EngineSubsystem {
   NetSettings settings;
 
   // Starts (or queues) a GET of an http or https address. Never calls back
-  // from inside this call; any other address fails in a later frame.
-  std::shared_ptr<Download> Get(Component& owner, std::string url, DownloadKind kind);
+  // from inside this call; any other address fails in a later frame. An
+  // image is kept with its long side at most `keepSide` pixels (the size it
+  // is drawn at; 0 for settings.maxKeptImageSide).
+  std::shared_ptr<Download> Get(Component& owner, std::string url, DownloadKind kind, int keepSide = 0);
 
   int activeCount() const { return static_cast<int>(active_.size()); }
   int queuedCount() const { return static_cast<int>(queued_.size()); }
@@ -56,19 +56,9 @@ class HttpClient : public EngineSubsystem {
   void BeginFrame(Engine&) override;
 
   struct Transfer;  // one libcurl transfer; internal
+  struct Decoder;   // the decode threads' shared state; internal
 
  private:
-  struct DecodeJob {
-    std::uint64_t id;
-    std::string bytes;
-    int maxSide;
-    int maxChannels;
-  };
-  struct DecodeResult {
-    std::uint64_t id;
-    std::shared_ptr<Texture> texture;
-    std::string error;
-  };
   struct Decoding {
     std::uint64_t id;
     Ref<Component> owner;
@@ -85,7 +75,6 @@ class HttpClient : public EngineSubsystem {
   void Deliver(const Ref<Component>& owner, std::weak_ptr<Download> download, std::string error, std::string text,
                std::shared_ptr<Texture> texture, int responseCode);
   void FailLater(Component& owner, const std::shared_ptr<Download>& d, std::string error);
-  void DecodeLoop();
   void CollectDecoded();
 
   Engine& engine_;
@@ -100,12 +89,10 @@ class HttpClient : public EngineSubsystem {
   };
   std::unordered_map<std::string, FailedLookup> failedLookups_;  // by host name
 
-  std::mutex decodeMutex_;
-  std::condition_variable decodeWake_;
-  std::deque<DecodeJob> decodeJobs_;
-  std::vector<DecodeResult> decodeResults_;
-  bool stopDecoder_ = false;
-  std::thread decoder_;
+  // Shared with the decode threads, which outlive the client when it goes
+  // during a decode: quitting never waits for a picture.
+  std::shared_ptr<Decoder> decoder_;
+  std::vector<std::thread> decodeThreads_;
 };
 
 }  // namespace ws

@@ -17,8 +17,19 @@ struct NetSettings {
   std::size_t textBodyCap = 1024 * 1024;
   std::size_t imageBodyCap = 8 * 1024 * 1024;
   int maxConcurrentTransfers = 4;  // the rest wait in order
-  int maxImageSide = 4096;         // pixels, either side
+  // A promo picture is drawn a few hundred pixels wide: 2048 on either side
+  // is already more than any window shows of it.
+  int maxImageSide = 2048;  // pixels, either side
   int maxImageChannels = 4;
+  int maxJpegScans = 32;  // ordinary progressive encoders write about ten
+  // A picture is kept no larger than this on its long side (or the side its
+  // request asks for), scaled down once decoded.
+  int maxKeptImageSide = 1024;
+  // The cap on picture memory: the pictures handed out and still alive, plus
+  // what the decodes in flight hold (a decode of W x H takes 13 W H bytes at
+  // its peak). A decode waits for room, and one that could never fit is refused.
+  std::size_t maxImageMemoryBytes = 64u * 1024u * 1024u;
+  int imageDecodeThreads = 2;  // so one slow picture never holds the others back
   // A host name that did not resolve is not looked up again for this long
   // (unscaled game time): requests to it fail in the next frame with the same
   // error, instead of every feed and retry paying for its own failed lookup.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HostilePictures.h"
 #include "HouseAdsFixture.h"
 #include "platform/ui/Graphics.h"
 #include "scenes/ui/HouseAdScreens.h"
@@ -162,14 +163,18 @@ class HostileFeedsTest : public test::HouseAdsTest {
         {"/huge.png", ClaimedPng(100000, 100000)},
         {"/claims-5000.png", ClaimedPng(5000, 5000)},
         {"/wide.png", Png(4097, 1)},
+        {"/4096.png", test::GreyPng(4096, 4096)},
+        // A valid picture whose one scan is repeated: every scan is decoded
+        // over the whole picture.
+        {"/many-scans.jpg", test::RepeatScans(test::Jpeg(32, 32, false), 100000)},
         {"/truncated.png", truncated},
         {"/empty.png", ""},
         {"/nine-mib.png", std::string(9u * 1024u * 1024u, 'x')},
     };
     for (const Body& b : bodies) Serve(b.path, b.body);
-    for (const char* p :
-         {"/text.png", "/huge.png", "/claims-5000.png", "/wide.png", "/truncated.png", "/empty.png", "/nine-mib.png",
-          "/trickle", "/endless", "/loop", "/to-file", "/to-ftp", "/error500", "/nothing.png"})
+    for (const char* p : {"/text.png", "/huge.png", "/claims-5000.png", "/wide.png", "/4096.png", "/many-scans.jpg",
+                          "/truncated.png", "/empty.png", "/nine-mib.png", "/trickle", "/endless", "/loop", "/to-file",
+                          "/to-ftp", "/error500", "/nothing.png"})
       Serve(std::string("/feed-for") + p, FeedWithImage(Url(p)));
     Serve("/feed-for-silent", FeedWithImage(silent.Url("/a.png")));
     Serve("/feed-for-ftp-url", FeedWithImage("ftp://127.0.0.1/a.png"));
@@ -215,6 +220,8 @@ class HostileFeedsTest : public test::HouseAdsTest {
         I("PNG claiming 100,000 x 100,000", "/feed-for/huge.png", "image header not accepted"),
         I("PNG claiming 5000 x 5000", "/feed-for/claims-5000.png", "image of 5000x5000 pixels refused"),
         I("PNG wider than 4096", "/feed-for/wide.png", "image of 4097x1 pixels refused"),
+        I("PNG of 4096 x 4096", "/feed-for/4096.png", "image of 4096x4096 pixels refused"),
+        I("JPEG of 100,000 scans", "/feed-for/many-scans.jpg", "JPEG of more than 32 scans refused"),
         I("truncated PNG", "/feed-for/truncated.png", "image not decoded"),
         I("empty image", "/feed-for/empty.png", "not a PNG or JPEG image"),
         I("image over 8 MiB", "/feed-for/nine-mib.png", "body larger than 8388608 bytes"),

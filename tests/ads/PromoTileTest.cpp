@@ -20,7 +20,10 @@ TEST_F(PromoTileTest, BannerShowsItsPictureAndTextOnceTheImageArrived) {
   ASSERT_TRUE(RunUntil([&] { return banner.visible(); }));
   EXPECT_EQ(banner.bannerText->text, demo::DemoGames()[0].promoText);
   ASSERT_TRUE(banner.promoImage->texture);
-  EXPECT_EQ(banner.promoImage->texture->width, 512);
+  // The 512-pixel picture is kept at twice the 64 pixels it is drawn at.
+  EXPECT_EQ(banner.promoImage->gameObject().GetComponent<RectTransform>()->sizeDelta.x, 64.0f);
+  EXPECT_EQ(banner.promoImage->texture->width, 128);
+  EXPECT_EQ(banner.promoImage->texture->height, 128);
   EXPECT_TRUE(log().Contains("starting thumb setting : " + Url("/img/harbour-cranes.png")));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HostilePictures.h"
 #include "LoopbackServer.h"
 #include "NetFixture.h"
 #include "platform/core/Engine.h"
@@ -32,6 +33,13 @@ class HttpClientTest : public ::testing::Test {
     server.server.Get("/picture.png", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(picture, "image/png");
     });
+    server.server.Get("/slow.jpg", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(slowPicture, "image/jpeg");
+    });
+    server.server.Get(R"(/grey/(\d+).png)", [](const httplib::Request& req, httplib::Response& res) {
+      const int side = std::stoi(req.matches[1]);
+      res.set_content(test::GreyPng(side, side), "image/png");
+    });
     server.server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
         if (server.stopping()) return false;
@@ -50,8 +58,18 @@ class HttpClientTest : public ::testing::Test {
     return driver.RunUntil([&] { return d->isDone(); }, wall);
   }
 
+  // Lets a picture through that takes seconds to decode: a JPEG of 1,500
+  // scans, each over the whole picture.
+  void AllowASlowPicture(NetSettings& s) {
+    slowPicture = test::RepeatScans(test::Jpeg(1024, 1024, false), 1500);
+    s.maxJpegScans = 1000000;
+    s.imageBodyCap = 64u * 1024u * 1024u;
+    s.imageTimeoutSeconds = 10.0;
+  }
+
   // Read by the server's thread: declared first, so it outlives the server.
   std::string picture = demo::DemoPicturePng(demo::DemoGames()[0], 64);
+  std::string slowPicture;
   LoopbackServer server;
   Engine engine;
   NetDriver driver{engine};
@@ -219,6 +237,68 @@ TEST_F(HttpClientTest, AQueuedRequestToANameThatJustFailedMakesNoTransfer) {
 
 // A headless loop calls the wait after every frame: with nothing in flight that
 // could move, it must not hold the frame for its whole allowance.
+TEST_F(HttpClientTest, AnEngineEndingDuringASlowDecodeDoesNotWaitForIt) {
+  auto e = std::make_unique<Engine>();
+  HttpClient& c = HttpClient::Of(*e);
+  c.settings = test::FastNetSettings();
+  AllowASlowPicture(c.settings);
+  Holder& h = e->CreateObject("Holder").AddComponent<Holder>();
+  auto slow = c.Get(h, server.Url("/slow.jpg"), DownloadKind::Image);
+  NetDriver d(*e);
+  ASSERT_TRUE(d.RunUntil([&] { return c.activeCount() == 0 && c.decodingCount() == 1; }, 10.0));
+  d.Frames(2);
+  ASSERT_FALSE(slow->isDone());
+  const auto start = std::chrono::steady_clock::now();
+  e.reset();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+  EXPECT_FALSE(slow->isDone());
+}
+
+TEST_F(HttpClientTest, ASlowPictureDoesNotHoldTheNextOneBack) {
+  AllowASlowPicture(client().settings);
+  auto slow = Get("/slow.jpg", DownloadKind::Image);
+  ASSERT_TRUE(driver.RunUntil([&] { return client().decodingCount() == 1 && client().activeCount() == 0; }, 10.0));
+  auto quick = Get("/picture.png", DownloadKind::Image);
+  ASSERT_TRUE(RunUntilDone(quick));
+  EXPECT_TRUE(quick->succeeded()) << quick->error();
+  EXPECT_FALSE(slow->isDone());
+}
+
+TEST_F(HttpClientTest, PictureMemoryHasACapThatCountsThePicturesKept) {
+  // A 256 x 256 picture keeps 256 KiB and needs 832 KiB while it decodes.
+  client().settings.maxImageMemoryBytes = 1024u * 1024u;
+  auto first = Get("/grey/256.png", DownloadKind::Image);
+  ASSERT_TRUE(RunUntilDone(first));
+  ASSERT_TRUE(first->succeeded()) << first->error();
+  auto second = Get("/grey/256.png", DownloadKind::Image);
+  ASSERT_TRUE(RunUntilDone(second));
+  EXPECT_EQ(second->error(), "image needs 0.8 MiB to decode; the picture memory cap is 1.0 MiB with 0.2 MiB kept");
+  auto tooLarge = Get("/grey/300.png", DownloadKind::Image);
+  first.reset();
+  ASSERT_TRUE(RunUntilDone(tooLarge));
+  EXPECT_NE(tooLarge->error().find("image needs 1.1 MiB to decode"), std::string::npos) << tooLarge->error();
+  // Once the first picture has gone its memory is free again.
+  auto third = Get("/grey/256.png", DownloadKind::Image);
+  ASSERT_TRUE(RunUntilDone(third));
+  EXPECT_TRUE(third->succeeded()) << third->error();
+}
+
+TEST_F(HttpClientTest, PicturesAreKeptNoLargerThanAsked) {
+  struct Case {
+    int keepSide;
+    int maxKept;
+    int expected;
+  };
+  for (const Case& k : {Case{0, 1024, 300}, Case{100, 1024, 100}, Case{0, 150, 150}, Case{500, 200, 200}}) {
+    SCOPED_TRACE(k.keepSide);
+    client().settings.maxKeptImageSide = k.maxKept;
+    auto d = client().Get(*holder, server.Url("/grey/300.png"), DownloadKind::Image, k.keepSide);
+    ASSERT_TRUE(RunUntilDone(d));
+    ASSERT_TRUE(d->texture()) << d->error();
+    EXPECT_EQ(d->texture()->width, k.expected);
+  }
+}
+
 TEST_F(HttpClientTest, TheWaitReturnsAtOnceWhenNothingCanArrive) {
   struct Case {
     const char* name;
