@@ -121,6 +121,14 @@ FollowCamera::View WorkViewOf(Vec3 base, Vec3 tool, std::optional<Vec3> target, 
   return {centre + out * distance, centre};
 }
 
+FollowCamera::View TopViewOf(const Transform& machine, Vec3 offset, Vec3 lookOffset) {
+  // North stays up, as on the mini-map, so W and S never read as sideways;
+  // the view's centre leads the machine, so the way ahead stays in sight.
+  const Vec3 f = FlatDirection(machine.forward(), Vec3(0.0f, 0.0f, 1.0f));
+  const Vec3 centre = machine.position() + f * lookOffset.z + Vec3(lookOffset.x, lookOffset.y, 0.0f);
+  return {centre + offset - Vec3(0.0f, 0.0f, lookOffset.z), centre};
+}
+
 const char* CameraDirector::ModeName(CameraMode mode) {
   switch (mode) {
     case CameraMode::Auto:
@@ -305,11 +313,7 @@ void CameraDirector::Update() {
     values.pitchDegrees = pitch_;
     cam.SetView(WorkViewOf(base->position(), tool->position(), goal, forward, side_, values));
   } else if (mode_ == CameraMode::Top && target) {
-    const Vec3 f = FlatDirection(target->forward(), Vec3(0.0f, 0.0f, 1.0f));
-    const Vec3 r = glm::cross(Vec3(0.0f, 1.0f, 0.0f), f);
-    const Vec3 at = target->position();
-    const auto frame = [&](Vec3 o) { return at + r * o.x + Vec3(0.0f, o.y, 0.0f) + f * o.z; };
-    cam.SetView(FollowCamera::View{frame(topOffset), frame(topLookOffset)});
+    cam.SetView(TopViewOf(*target, topOffset, topLookOffset));
   } else if (cam.hasView()) {
     cam.SetView(std::nullopt);
   }

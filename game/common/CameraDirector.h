@@ -45,6 +45,10 @@ struct WorkViewValues {
 FollowCamera::View WorkViewOf(Vec3 base, Vec3 tool, std::optional<Vec3> target, Vec3 forward, float side,
                               const WorkViewValues& values);
 
+// The top view over `machine`: `offset` above and south of the point
+// `lookOffset.z` metres ahead of it, in world axes, north up.
+FollowCamera::View TopViewOf(const Transform& machine, Vec3 offset, Vec3 lookOffset);
+
 // The world box round every drawn part (active, renderer enabled) of `object`
 // and its children; nullopt when nothing is drawn.
 struct DrawnBox {
@@ -71,8 +75,8 @@ class CameraDirector : public Component {
   float holdSeconds = 2.0f;
   float targetRange = 30.0f;  // metres from the tool: nearer targets are framed with it
   WorkViewValues work;
-  Vec3 topOffset{0.0f, 24.0f, -9.0f};  // machine's yaw frame
-  Vec3 topLookOffset{0.0f, 0.0f, 3.0f};
+  Vec3 topOffset{0.0f, 24.0f, -9.0f};    // world axes: high and to the south
+  Vec3 topLookOffset{0.0f, 0.0f, 3.0f};  // z: metres ahead of the machine
 
   // Auto, Follow, Work, Top, and round again; stored at once.
   void Cycle();

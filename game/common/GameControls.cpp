@@ -81,6 +81,9 @@ Bindings GameDefaultBindings() {
   b.Add(Binding::PadAxis("LeftX", WalkAxis::kX, 1));
   b.Add(Binding::PadAxis("LeftY", WalkAxis::kY, -1));
   b.Add(Binding::ButtonAxis("A", DriveAxis::kHandbrake, 1));
+  // The left trigger brakes as far as it is pressed (the bulldozer's hand
+  // reads it only at full travel).
+  b.Add(Binding::PadAxis("TriggerLeft", DriveAxis::kHandbrake, 1));
   // The arm controls move a joint only at exactly +-1: the sticks snap near full.
   b.Add(Binding::PadAxis("RightX", kBody, 1, true));
   b.Add(Binding::PadAxis("RightY", kArm, -1, true));

@@ -350,20 +350,31 @@ void PhysicsWorld::Vehicles::SyncVehicles(float dt) {
         v.vc->engine().log().Write("VehicleController on " + v.vc->gameObject().name +
                                    " needs a Rigidbody on the same object");
       }
-      v.vc->Drive(0.0f, dt);
+      v.vc->Drive(0.0f, 0.0f, dt);
       continue;
     }
     if (!v.vehicle || v.body != b || !(v.built == v.vc->tuning)) BuildVehicle(v, *b);
-    const WheelCommand cmd = v.vc->Drive(ForwardSpeed(*b->body), dt);
+    const WheelCommand cmd = v.vc->Drive(ForwardSpeed(*b->body), YawRate(*b->body), dt);
     const int n = v.vehicle->getNumWheels();
     int nDriven = 0;
     for (bool d : v.driven) nDriven += d ? 1 : 0;
     for (int i = 0; i < n; ++i) {
       const bool driven = v.driven[static_cast<size_t>(i)];
-      v.vehicle->applyEngineForce(driven && nDriven > 0 ? cmd.engineForce / static_cast<float>(nDriven) : 0.0f, i);
+      const btWheelInfo& w = v.vehicle->getWheelInfo(i);
+      float steer = w.m_bIsFrontWheel ? glm::radians(cmd.steering) : 0.0f;
+      float force = driven && nDriven > 0 ? cmd.engineForce / static_cast<float>(nDriven) : 0.0f;
+      if (cmd.spinForce != 0.0f && n > 0) {
+        // Each wheel along the circle round the centre, so none is dragged
+        // sideways: left ones roll ahead and right ones back for a right turn.
+        const btVector3& at = w.m_chassisConnectionPointCS;
+        steer = std::abs(at.x()) > 1e-3f ? -std::atan(at.z() / at.x()) : 0.5f * SIMD_PI;
+        const float roll = std::sin(steer) * at.z() - std::cos(steer) * at.x();
+        force = (roll >= 0.0f ? 1.0f : -1.0f) * cmd.spinForce / static_cast<float>(n);
+      }
+      v.vehicle->applyEngineForce(force, i);
       // Bullet's brake is the impulse a wheel may spend per step.
       v.vehicle->setBrake(n > 0 ? cmd.brakeForce / static_cast<float>(n) * dt : 0.0f, i);
-      if (v.vehicle->getWheelInfo(i).m_bIsFrontWheel) v.vehicle->setSteeringValue(glm::radians(cmd.steering), i);
+      v.vehicle->setSteeringValue(steer, i);
     }
     HoldOnSlope(v, *b, cmd, dt);
   }
@@ -392,6 +403,13 @@ void PhysicsWorld::Vehicles::HoldOnSlope(VehicleRec& v, BodyRec& b, const WheelC
   const float cap = cmd.brakeForce * dt;
   if (pull.length() > cap) pull *= cap / pull.length();
   body.applyCentralImpulse(-pull);
+}
+
+float PhysicsWorld::Vehicles::YawRate(const btRigidBody& body) {
+  // +y up and +z forward in a left-handed view: a turn to the right is a
+  // positive turn about +y in Bullet's numbers.
+  const btVector3 up = body.getWorldTransform().getBasis().getColumn(1);
+  return glm::degrees(static_cast<float>(body.getAngularVelocity().dot(up)));
 }
 
 float PhysicsWorld::Vehicles::ForwardSpeed(const btRigidBody& body) {

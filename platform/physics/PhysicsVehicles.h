@@ -19,6 +19,8 @@ class PhysicsWorld::Vehicles {
   void DropAll();
 
   static float ForwardSpeed(const btRigidBody& body);
+  // Degrees per second about the body's up axis, + turning right.
+  static float YawRate(const btRigidBody& body);
 
  private:
   using VehicleRec = physics_detail::VehicleRec;

@@ -14,6 +14,8 @@ namespace {
 // Below this speed the throttle lever changes meaning: pulling it brakes while
 // rolling forward and reverses once (nearly) stopped.
 constexpr float kDirectionChangeSpeed = 0.5f;
+// Tracks turn on the spot only from (nearly) standing: rolling, the steering steers.
+constexpr float kSpinFromSpeed = 0.6f;
 
 // Full force up to 90 % of the limit, fading to none at the limit, so the
 // speed settles instead of hunting around it.
@@ -49,7 +51,7 @@ void VehicleController::OnDisable() {
   wheels_ = {};
 }
 
-WheelCommand VehicleController::Drive(float v, float dt) {
+WheelCommand VehicleController::Drive(float v, float yawRate, float dt) {
   WheelCommand cmd;
   float steerTarget = 0.0f;
   if (!driverControl_) {
@@ -59,7 +61,16 @@ WheelCommand VehicleController::Drive(float v, float dt) {
     const float steer = Lever(command.steering, -1.0f, 1.0f);
     const float handbrake = Lever(command.handbrake, 0.0f, 1.0f);
     cmd.brakeForce = throttle == 0.0f ? tuning.rollingResistance : 0.0f;
-    if (handbrake > 0.0f) {
+    const bool spin =
+        tuning.skidSteer && throttle == 0.0f && handbrake == 0.0f && steer != 0.0f && std::abs(v) < kSpinFromSpeed;
+    if (spin) {
+      // The brakes would hold the tracks the spin drives; the rolling
+      // resistance still stops what is left of the straight motion.
+      const float turn = steer > 0.0f ? yawRate : -yawRate;
+      cmd.spinForce = (steer > 0.0f ? 1.0f : -1.0f) * tuning.engineForce * std::abs(steer) *
+                      Taper(turn, tuning.spinRate * std::abs(steer));
+      cmd.brakeForce = 0.0f;
+    } else if (handbrake > 0.0f) {
       cmd.brakeForce = std::max(cmd.brakeForce, tuning.handbrakeForce * handbrake);
     } else if (throttle > 0.0f) {
       if (v < -kDirectionChangeSpeed)
@@ -74,7 +85,7 @@ WheelCommand VehicleController::Drive(float v, float dt) {
     }
     const float atSpeed = tuning.topSpeed > 0.0f ? std::clamp(std::abs(v) / tuning.topSpeed, 0.0f, 1.0f) : 0.0f;
     const float reach = 1.0f + (tuning.steeringAtTopSpeed - 1.0f) * atSpeed;
-    steerTarget = steer * tuning.maxSteeringAngle * reach;
+    if (!spin) steerTarget = steer * tuning.maxSteeringAngle * reach;
   }
   steering_ = MoveToward(steering_, steerTarget, tuning.steeringRate * dt);
   cmd.steering = steering_;

@@ -43,6 +43,10 @@ struct VehicleTuning {
   float suspensionRelaxation = 3.5f;  // while extending, per kg
   float friction = 3.0f;              // tyre grip; lower lets the wheels slide
   float rollInfluence = 0.05f;        // 0: side forces do not roll the body; 1: fully
+  // Tracks: steering with the throttle let go turns the vehicle on the spot,
+  // its two sides driven opposite ways, up to `spinRate` degrees per second.
+  bool skidSteer = false;
+  float spinRate = 30.0f;
   // Empty: four wheels at the bottom corners of the chassis colliders, the
   // front two steered.
   std::vector<VehicleWheel> wheels;
@@ -66,6 +70,9 @@ struct WheelCommand {
   float engineForce = 0.0f;  // N, signed: + drives forward
   float brakeForce = 0.0f;   // N, shared by every wheel
   float steering = 0.0f;     // degrees at the steered wheels, + to the right
+  // Turning on the spot (skid steer): N shared by all wheels, each set along
+  // the circle round the centre; + turns right. Replaces engine and steering.
+  float spinForce = 0.0f;
 };
 
 // A wheeled vehicle driven by real physics from a command, which a driver
@@ -102,7 +109,8 @@ class VehicleController : public Component {
   friend class PhysicsWorld;
   // The step's wheel command from `command` (or the brakes when the switch is
   // off); moves the steering toward its target by the steering rate.
-  WheelCommand Drive(float forwardSpeed, float dt);
+  // `yawRate` in degrees per second, + turning right.
+  WheelCommand Drive(float forwardSpeed, float yawRate, float dt);
 
   bool driverControl_ = false;
   float steering_ = 0.0f;

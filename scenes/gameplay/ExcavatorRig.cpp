@@ -9,7 +9,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/BurstOnEnable.h"
-#include "platform/render/FollowCamera.h"
 #include "platform/render/ParticleBurst.h"
 
 namespace ws {
@@ -197,9 +196,8 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   rig.hand = hand.transform();
   rig.control = control;
   root.AddComponent<HydraulicSound>().joints = {rig.body, rig.lBow, rig.arm, rig.hand};
-
-  // The operator's view swings with the upper body, so the boom always points into the picture.
-  if (auto* follow = rig.shell.camera->GetComponent<FollowCamera>()) follow->target = body.transform();
+  // The camera follows the tracks, not the swung house, so W drives up the
+  // screen whichever way the boom points; the work view frames the arm.
   return rig;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/common/ControlAxes.h"
+#include "game/common/SpeedReadout.h"
 #include "game/flow/ControlHighlight.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -100,6 +101,10 @@ struct GamePlayLayout {
   float armColumnStep = 132.0f;
   float armFirstRowY = 70.0f;
   float armRowStep = 96.0f;
+  // The speed, on a plate just above the Brake button, clear of the stick and the arm rows.
+  Vec2 speedPlateSize{120.0f, 40.0f};
+  float speedPlateGap = 10.0f;
+  int speedFontSize = 22;
 };
 const GamePlayLayout kLayout;
 
@@ -386,6 +391,16 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
         panel.transform(), prefix + "HandbrakeButton", "Brake",
         ui::Rect::Anchored(Vec2(0.0f), l.stickOffset + Vec2(l.stickSize * 0.5f + 90.0f, -40.0f), l.armButtonSize),
         DriveAxis::kHandbrake, 1.0f);
+    const Vec2 brakeAt = l.stickOffset + Vec2(l.stickSize * 0.5f + 90.0f, -40.0f);
+    const Vec2 speedAt = brakeAt + Vec2(0.0f, 0.5f * (l.armButtonSize.y + l.speedPlateSize.y) + l.speedPlateGap);
+    GameObject& plate = ui::MakePanel(panel.transform(), prefix + "SpeedPlate", ui::kTheme.panel,
+                                      ui::Rect::Anchored(Vec2(0.0f), speedAt, l.speedPlateSize));
+    plate.GetComponent<Image>()->raycastTarget = false;
+    Text& speed = ui::MakeText(plate.transform(), prefix + "SpeedText", "", ui::Rect::Full(), l.speedFontSize,
+                               TextAnchor::MiddleCenter, ui::kTheme.text);
+    speed.bold = true;
+    speed.wrap = false;
+    plate.AddComponent<SpeedReadout>().text = speed;
     return panel;
   };
   GameObject& vehicleCtrl = drivePanel("VehicleCtrl", "");

@@ -32,6 +32,8 @@ inline const TrackedDrive kTrackedDrive = [] {
   t.suspensionRelaxation = 7.0f;
   t.friction = 2.5f;
   t.rollInfluence = 0.02f;
+  t.skidSteer = true;  // steered without throttle, the tracks turn it on the spot
+  t.spinRate = 30.0f;
   t.wheels.clear();  // the shell mounts them
   return d;
 }();

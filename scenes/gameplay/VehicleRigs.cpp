@@ -17,28 +17,90 @@ namespace ws {
 
 namespace {
 
-// How each vehicle drives: the tuning fields that differ between them.
+// How each vehicle drives: the tuning fields that differ between them (the
+// figures they give are in docs/driving.md).
 struct Drive {
   float mass;
   float engineForce;
+  float rollingResistance;  // N holding it back with the throttle let go
   float topSpeed;
   float reverseSpeed;
   float wheelRadius;
   float halfTrack;
   std::vector<float> axleZ;
-  float maxSteeringAngle = 30.0f;
+  float maxSteeringAngle = 32.0f;
   float suspensionStiffness = 35.0f;
   float suspensionRestLength = 0.3f;
   float tyreWidth = 0.4f;
+  float steeringAtTopSpeed = 0.8f;  // site speeds are low: most of the lock stays
 };
 
 struct RigValues {
-  Drive crane{24000.0f, 40000.0f, 6.0f, 2.5f, 0.55f, 1.15f, {2.6f, -1.2f, -2.7f}, 28.0f, 40.0f};
-  Drive picker{9000.0f, 20000.0f, 7.0f, 3.0f, 0.45f, 1.0f, {1.3f, -1.3f}, 32.0f};
-  Drive van{3200.0f, 9000.0f, 13.0f, 4.0f, 0.38f, 0.85f, {1.55f, -1.45f}, 32.0f, 35.0f, 0.3f, 0.26f};
-  Drive loader{14000.0f, 30000.0f, 6.0f, 3.0f, 0.6f, 1.05f, {1.4f, -1.4f}, 34.0f, 40.0f, 0.3f, 0.5f};
-  Drive mixer{20000.0f, 34000.0f, 8.0f, 3.0f, 0.52f, 1.05f, {2.7f, -1.3f, -2.7f}, 28.0f, 40.0f};
-  Drive roller{11000.0f, 22000.0f, 3.5f, 2.5f, 0.55f, 0.8f, {1.6f, -1.3f}, 30.0f, 40.0f, 0.3f, 0.45f};
+  Drive crane{.mass = 24000.0f,
+              .engineForce = 40000.0f,
+              .rollingResistance = 6000.0f,
+              .topSpeed = 6.0f,
+              .reverseSpeed = 2.5f,
+              .wheelRadius = 0.55f,
+              .halfTrack = 1.15f,
+              .axleZ = {2.6f, -1.2f, -2.7f},
+              .maxSteeringAngle = 28.0f,
+              .suspensionStiffness = 40.0f,
+              .steeringAtTopSpeed = 0.5f};
+  Drive picker{.mass = 9000.0f,
+               .engineForce = 20000.0f,
+               .rollingResistance = 3000.0f,
+               .topSpeed = 7.0f,
+               .reverseSpeed = 3.0f,
+               .wheelRadius = 0.45f,
+               .halfTrack = 1.0f,
+               .axleZ = {1.3f, -1.3f},
+               .steeringAtTopSpeed = 0.5f};
+  Drive van{.mass = 3200.0f,
+            .engineForce = 9000.0f,
+            .rollingResistance = 1350.0f,
+            .topSpeed = 13.0f,
+            .reverseSpeed = 4.0f,
+            .wheelRadius = 0.38f,
+            .halfTrack = 0.85f,
+            .axleZ = {1.55f, -1.45f},
+            .tyreWidth = 0.26f,
+            .steeringAtTopSpeed = 0.5f};
+  Drive loader{.mass = 14000.0f,
+               .engineForce = 30000.0f,
+               .rollingResistance = 4500.0f,
+               .topSpeed = 6.0f,
+               .reverseSpeed = 3.0f,
+               .wheelRadius = 0.6f,
+               .halfTrack = 1.05f,
+               .axleZ = {1.4f, -1.4f},
+               .maxSteeringAngle = 34.0f,
+               .suspensionStiffness = 40.0f,
+               .tyreWidth = 0.5f,
+               .steeringAtTopSpeed = 0.5f};
+  Drive mixer{.mass = 20000.0f,
+              .engineForce = 34000.0f,
+              .rollingResistance = 5100.0f,
+              .topSpeed = 8.0f,
+              .reverseSpeed = 3.0f,
+              .wheelRadius = 0.52f,
+              .halfTrack = 1.05f,
+              .axleZ = {2.7f, -1.3f, -2.7f},
+              .maxSteeringAngle = 28.0f,
+              .suspensionStiffness = 40.0f,
+              .steeringAtTopSpeed = 0.5f};
+  Drive roller{.mass = 11000.0f,
+               .engineForce = 22000.0f,
+               .rollingResistance = 3300.0f,
+               .topSpeed = 3.5f,
+               .reverseSpeed = 2.5f,
+               .wheelRadius = 0.55f,
+               .halfTrack = 0.8f,
+               .axleZ = {1.6f, -1.3f},
+               .maxSteeringAngle = 30.0f,
+               .suspensionStiffness = 40.0f,
+               .tyreWidth = 0.45f,
+               .steeringAtTopSpeed = 0.5f};
   float craneRootHeight = 0.45f;
   float vanRootHeight = 0.40f;
   float loaderRootHeight = 0.33f;  // rests at y -2.22 on the map's ground
@@ -67,8 +129,9 @@ VehicleBlueprint Blueprint(std::string name, std::string tag, int depth, const s
   t.reverseSpeed = d.reverseSpeed;
   t.brakeForce = 2.5f * d.engineForce;
   t.handbrakeForce = 3.0f * d.engineForce;
-  t.rollingResistance = 0.15f * d.engineForce;
+  t.rollingResistance = d.rollingResistance;
   t.maxSteeringAngle = d.maxSteeringAngle;
+  t.steeringAtTopSpeed = d.steeringAtTopSpeed;
   t.wheelRadius = d.wheelRadius;
   t.wheelWidth = d.tyreWidth;
   t.suspensionStiffness = d.suspensionStiffness;

@@ -114,6 +114,43 @@ TEST_F(WorkCameraTest, EveryArmMachineTurnsToItsWorkViewAndTheOthersDoNot) {
   }
 }
 
+// Swung round, the house points the boom sideways; the follow and top views
+// stay with the tracks, so W still drives up the screen.
+TEST_F(WorkCameraTest, TheFollowAndTopViewsStayWithTheTracksWhenTheHouseSwings) {
+  StartAt(1);
+  Director().SetMode(CameraMode::Follow);
+  FollowCamera& cam = View("ExcavatorCam");
+  const Transform& tracks = Obj("Excavator").transform();
+  Hold(ArmAxis::kBody, 1.0f);
+  StepSeconds(2.0);
+  Release();
+  const Transform& house = *Obj("Excavator").GetComponent<ExcavatorControl>()->body;
+  ASSERT_LT(glm::dot(house.forward(), tracks.forward()), 0.5f) << "the house has swung well round";
+  StepSeconds(1.5);
+  const auto flat = [](Vec3 v) { return glm::normalize(Vec3(v.x, 0.0f, v.z)); };
+  EXPECT_GT(glm::dot(flat(cam.transform().forward()), flat(tracks.forward())), 0.95f) << "looking along the tracks";
+  EXPECT_EQ(cam.target.get(), &tracks);
+}
+
+// The top view keeps north up, as the mini-map does, whichever way the machine faces.
+TEST_F(WorkCameraTest, TheTopViewKeepsNorthUpWhicheverWayTheMachineFaces) {
+  for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE(heading);
+    StartAt(1);
+    Transform& machine = Obj("Excavator").transform();
+    const Vec3 at = machine.position();
+    machine.SetLocalEulerAngles(Vec3(0.0f, heading, 0.0f));
+    Director().SetMode(CameraMode::Top);
+    StepSeconds(2.0);
+    const Transform& cam = View("ExcavatorCam").transform();
+    const Vec3 up = cam.up();
+    EXPECT_GT(glm::normalize(Vec3(up.x, 0.0f, up.z)).z, 0.99f) << "north at the top of the picture";
+    EXPECT_GT(cam.position().y, at.y + 15.0f);
+    EXPECT_TRUE(OnScreen(machine.position()));
+    EXPECT_TRUE(OnScreen(machine.position() + machine.forward() * 8.0f)) << "the way ahead in sight";
+  }
+}
+
 TEST_F(WorkCameraTest, TheViewKeyAndButtonCycleTheViewsAndTheChoiceSticks) {
   StartAt(1);
   PressViewKey();

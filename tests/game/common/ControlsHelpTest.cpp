@@ -54,7 +54,7 @@ TEST_F(ControlsHelpTest, F1TogglesAPanelListingTheGroupsInUse) {
   EXPECT_TRUE(Shows("General"));
   EXPECT_FALSE(Shows("Walking"));
   EXPECT_EQ(Row("Forward"), "W, Up Arrow, Left stick up");
-  EXPECT_EQ(Row("Handbrake"), "Space, Pad A");
+  EXPECT_EQ(Row("Handbrake"), "Space, Pad A, Left trigger");
   EXPECT_EQ(Row("Pause"), "Escape, Start");
 
   Tap("F1");

@@ -134,6 +134,9 @@ TEST_F(DeviceBindingsTest, SticksHaveADeadZoneAndArmAxesSnapToFull) {
       {"RightY", -0.9f, "ExcvatorArm", 1.0f},
       {"TriggerRight", 1.0f, "ExcvatorHand", 1.0f},
       {"TriggerLeft", 0.91f, "ExcvatorHand", -1.0f},
+      {"TriggerLeft", 0.6f, "Handbrake", 0.5f},  // the handbrake as far as it is pressed
+      {"TriggerLeft", 0.15f, "Handbrake", 0.0f},
+      {"TriggerLeft", 1.0f, "Handbrake", 1.0f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.padAxis) + " " + std::to_string(r.raw));

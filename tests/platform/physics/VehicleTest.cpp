@@ -219,5 +219,76 @@ TEST_F(VehicleTest, WithoutARigidbodyItSaysSoOnceAndStaysInert) {
   EXPECT_EQ(vc.wheelCount(), 0);
 }
 
+// The handbrake lever is a share of the handbrake's force: a half-pressed
+// trigger stops the vehicle further on than a full one, and any of them sooner
+// than letting the throttle go.
+TEST_F(VehicleTest, TheHandbrakeBrakesInProportionToItsLever) {
+  VehicleTuning t = VanTuning();
+  t.handbrakeForce = 12000.0f;
+  float last = 0.0f;
+  for (float lever : {1.0f, 0.5f, 0.25f, 0.0f}) {
+    SCOPED_TRACE(lever);
+    Engine e;
+    PlaceGround(e);
+    VehicleRig van = MakeVehicle(e, "Van", Vec3(0, 0.5f, 0), "Van", t);
+    van.controller->SetDriverControl(true);
+    van.controller->command.throttle = 1.0f;
+    e.RunFrames(200, e.time().fixedDeltaTime);
+    const float from = van.root->transform().position().z;
+    van.controller->command = {0.0f, 0.0f, lever};
+    e.RunFrames(1, e.time().fixedDeltaTime);
+    if (lever > 0.0f) {
+      EXPECT_NEAR(van.controller->lastWheelCommand().brakeForce, lever * t.handbrakeForce, 1e-2f);
+    }
+    e.RunUntil([&] { return van.controller->speed() < 0.05f; }, 60.0);
+    const float went = van.root->transform().position().z - from;
+    EXPECT_GT(went, last * 1.3f) << "a lighter lever stops further on";
+    last = went;
+  }
+}
+
+// A skid-steered vehicle steered with the throttle let go turns about its
+// centre at its spin rate, either way, and stops turning when let go; with
+// the throttle on, the same steering steers.
+TEST_F(VehicleTest, SkidSteerTurnsOnTheSpotWithTheThrottleLetGo) {
+  VehicleTuning t = VanTuning();
+  t.skidSteer = true;
+  t.spinRate = 40.0f;
+  t.rollingResistance = 3000.0f;
+  for (float steer : {1.0f, -1.0f, 0.5f}) {
+    SCOPED_TRACE(steer);
+    Engine e;
+    PlaceGround(e);
+    VehicleRig rig = MakeVehicle(e, "Dozer", Vec3(0, 0.5f, 0), "Dozer", t);
+    rig.controller->SetDriverControl(true);
+    e.RunFrames(50, e.time().fixedDeltaTime);
+    const Vec3 from = rig.root->transform().position();
+    const auto yaw = [&] {
+      const Vec3 f = rig.root->transform().forward();
+      return glm::degrees(std::atan2(f.x, f.z));
+    };
+    rig.controller->command.steering = steer;
+    e.RunFrames(50, e.time().fixedDeltaTime);  // up to its rate
+    const float y0 = yaw();
+    e.RunFrames(50, e.time().fixedDeltaTime);
+    EXPECT_NEAR(yaw() - y0, steer * t.spinRate, 0.15f * t.spinRate) << "a second at the spin rate";
+    EXPECT_GT(rig.controller->lastWheelCommand().spinForce * steer, 0.0f);
+    EXPECT_LT(glm::length(rig.root->transform().position() - from), 0.3f) << "about its centre";
+    rig.controller->command.steering = 0.0f;
+    e.RunFrames(25, e.time().fixedDeltaTime);
+    const float y1 = yaw();
+    e.RunFrames(50, e.time().fixedDeltaTime);
+    EXPECT_NEAR(yaw(), y1, 1.0f) << "stops turning when let go";
+  }
+  // Driving, it steers like any vehicle: no spin force.
+  VehicleRig rig = MakeVehicle(engine, "Dozer", Vec3(0, 0.5f, 0), "Dozer", t);
+  rig.controller->SetDriverControl(true);
+  rig.controller->command = {1.0f, 1.0f, 0.0f};
+  StepSeconds(2.0);
+  EXPECT_EQ(rig.controller->lastWheelCommand().spinForce, 0.0f);
+  EXPECT_GT(rig.controller->speed(), 2.0f);
+  EXPECT_GT(rig.root->transform().position().x, 0.5f) << "a right turn";
+}
+
 }  // namespace
 }  // namespace ws::test
