@@ -23,6 +23,20 @@ bool RoutePlanner::IsGoal(int index) const {
   return d >= request_.goal.minReach && d <= reach;
 }
 
+bool RoutePlanner::Ahead(int index) const {
+  const int w = grid_->width();
+  return AheadAt(grid_->CentreOf(index % w, index / w));
+}
+
+bool RoutePlanner::AheadAt(Vec2 p) const {
+  if (request_.forwardMetres <= 0.0f) return true;
+  const Vec2 d = p - request_.from;
+  const float len = glm::length(d);
+  // The cells right round the start are too coarse to tell a direction by.
+  if (len >= request_.forwardMetres || len <= 1.0f) return true;
+  return glm::dot(d, request_.heading) >= coneCos_ * len;
+}
+
 float RoutePlanner::Heuristic(int index) const {
   const int w = grid_->width();
   const float d = glm::length(grid_->CentreOf(index % w, index / w) - request_.goal.at);
@@ -39,6 +53,11 @@ float RoutePlanner::StepCost(int index, float length) const {
 void RoutePlanner::Begin(const NavGrid& grid, const RouteRequest& request) {
   grid_ = &grid;
   request_ = request;
+  if (glm::length(request_.heading) < 1e-6f)
+    request_.forwardMetres = 0.0f;
+  else
+    request_.heading = glm::normalize(request_.heading);
+  coneCos_ = std::cos(glm::radians(request_.forwardCone));
   revision_ = grid.revision();
   expansions_ = 0;
   pushes_ = 0;
@@ -137,7 +156,7 @@ RoutePlanner::Status RoutePlanner::Step(int budget) {
       const int nx = cx + kDx[k], nz = cz + kDz[k];
       if (!grid_->Inside(nx, nz)) continue;
       const int ni = grid_->Index(nx, nz);
-      if (!Free(ni)) continue;
+      if (!Free(ni) || !Ahead(ni)) continue;
       // A diagonal step only where both cells beside it are open too.
       if (k >= 4 && (!Free(grid_->Index(cx + kDx[k], cz)) || !Free(grid_->Index(cx, cz + kDz[k])))) continue;
       const auto n = static_cast<size_t>(ni);
@@ -164,7 +183,9 @@ bool RoutePlanner::LineClear(Vec2 a, Vec2 b, float least) const {
   const float len = glm::length(b - a);
   const int samples = std::max(1, static_cast<int>(std::ceil(len / (grid_->cellSize() * 0.5f))));
   for (int i = 1; i < samples; ++i)
-    if (grid_->ClearanceAt(a + (b - a) * (static_cast<float>(i) / static_cast<float>(samples))) < least) return false;
+    if (const Vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(samples));
+        grid_->ClearanceAt(p) < least || !AheadAt(p))
+      return false;
   return true;
 }
 
@@ -177,10 +198,10 @@ void RoutePlanner::Finish(int goal) {
   const int w = grid_->width();
   // The raw points: the start itself, then the cells' centres; the goal point
   // itself when the route is to stand on it.
-  std::vector<Vec2> raw;
-  std::vector<float> clear;
-  raw.reserve(cells_.size() + 1);
-  clear.reserve(cells_.size() + 1);
+  std::vector<Vec2>& raw = raw_;
+  std::vector<float>& clear = rawClear_;
+  raw.clear();
+  clear.clear();
   raw.push_back(request_.from);
   clear.push_back(grid_->ClearanceAt(request_.from));
   for (size_t i = 1; i < cells_.size(); ++i) {

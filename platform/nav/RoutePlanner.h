@@ -20,6 +20,11 @@ struct RouteRequest {
   Vec2 from{0.0f};
   RouteGoal goal;
   float clearance = 1.0f;  // half the body's width: cells nearer an obstacle are shut
+  // A body that drives forward: with a heading (unit, x and z) the route's
+  // first `forwardMetres` keep within `forwardCone` degrees either side of it.
+  Vec2 heading{0.0f};
+  float forwardMetres = 0.0f;
+  float forwardCone = 60.0f;
 };
 
 // A* over a NavGrid, 8-connected (no corner cutting), in slices: `Step` does at
@@ -51,6 +56,8 @@ class RoutePlanner {
 
  private:
   bool Free(int index) const;
+  bool Ahead(int index) const;
+  bool AheadAt(Vec2 p) const;
   bool IsGoal(int index) const;
   float Heuristic(int index) const;
   float StepCost(int index, float length) const;
@@ -79,6 +86,9 @@ class RoutePlanner {
   std::vector<int> cells_;
   std::vector<Vec2> path_;
   float length_ = 0.0f;
+  float coneCos_ = 0.5f;
+  std::vector<Vec2> raw_;
+  std::vector<float> rawClear_;
 };
 
 }  // namespace ws

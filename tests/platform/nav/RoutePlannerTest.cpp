@@ -218,5 +218,31 @@ TEST(RoutePlannerTest, AStartAgainstAWallBacksOutToOpenGround) {
   EXPECT_LT(planner.length(), glm::length(Vec2(10.0f, 14.3f)) + 1.5f);
 }
 
+TEST(RoutePlannerTest, AHeadingKeepsTheFirstMetresAheadOrFindsNone) {
+  // Facing north, the goal 15 m south: the route drives off north and turns.
+  NavGrid open = Yard();
+  open.Rebuild();
+  RouteRequest request{{20.0f, 20.0f}, {{20.0f, 5.0f}}, 1.0f};
+  request.heading = Vec2(0.0f, 1.0f);
+  request.forwardMetres = 8.0f;
+  RoutePlanner planner;
+  ASSERT_EQ(planner.Plan(open, request), RoutePlanner::Status::Found);
+  for (const Vec2& p : planner.path()) {
+    const Vec2 d = p - request.from;
+    if (glm::length(d) > 1.0f && glm::length(d) < 8.0f) {
+      EXPECT_GE(d.y, 0.5f * glm::length(d) - 0.3f);
+    }
+  }
+  EXPECT_GT(planner.length(), 15.0f + 4.0f);
+  // A wall 3 m ahead, wider than the cone: nothing ahead, but a way round behind.
+  NavGrid walled = Yard();
+  walled.AddSegment({5.0f, 23.0f}, {35.0f, 23.0f}, 0.1f);
+  walled.Rebuild();
+  request.goal = {{20.0f, 35.0f}};
+  EXPECT_EQ(planner.Plan(walled, request), RoutePlanner::Status::None);
+  request.forwardMetres = 0.0f;
+  EXPECT_EQ(planner.Plan(walled, request), RoutePlanner::Status::Found);
+}
+
 }  // namespace
 }  // namespace ws
