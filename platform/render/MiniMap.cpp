@@ -120,4 +120,39 @@ void MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize, std:
     }
 }
 
+void MiniMapRouteSegments(const MiniMap& map, Vec2 screenSize, std::vector<Vec2>& segments) {
+  segments.clear();
+  const ScreenRect r = map.ViewRect(screenSize);
+  const std::vector<Vec3>& points = map.route();
+  if (r.width <= 0.0f || points.size() < 2) return;
+  const Vec2 lo = r.min(), hi = r.max();
+  Vec2 a = map.WorldToScreen(points[0], screenSize);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const Vec2 b = map.WorldToScreen(points[i], screenSize);
+    // Liang-Barsky against the square.
+    float t0 = 0.0f, t1 = 1.0f;
+    const Vec2 d = b - a;
+    bool inside = true;
+    const float p[4] = {-d.x, d.x, -d.y, d.y};
+    const float q[4] = {a.x - lo.x, hi.x - a.x, a.y - lo.y, hi.y - a.y};
+    for (int k = 0; k < 4 && inside; ++k) {
+      if (std::abs(p[k]) < 1e-9f) {
+        inside = q[k] >= 0.0f;
+        continue;
+      }
+      const float t = q[k] / p[k];
+      if (p[k] < 0.0f)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
+      inside = t0 <= t1;
+    }
+    if (inside) {
+      segments.push_back(a + d * t0);
+      segments.push_back(a + d * t1);
+    }
+    a = b;
+  }
+}
+
 }  // namespace ws

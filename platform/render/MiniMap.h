@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,6 +35,13 @@ class MiniMap : public Component {
   Vec4 frameColor{0.08f, 0.09f, 0.10f, 0.92f};
   float frameFraction = 0.025f;   // frame width over the square's side
   float markerFraction = 0.045f;  // dot diameter over the square's side
+  Vec4 routeColor{1.0f, 0.85f, 0.1f, 0.95f};
+  float routeFraction = 0.018f;  // the route line's width over the square's side
+
+  // A line over the ground (a route to follow), drawn under the dots; world points.
+  void SetRoute(std::span<const Vec3> points) { route_.assign(points.begin(), points.end()); }
+  void ClearRoute() { route_.clear(); }
+  const std::vector<Vec3>& route() const { return route_; }
 
   // Centre of the view: the target, or the map's own object without one.
   Vec3 focus() const;
@@ -56,6 +64,7 @@ class MiniMap : public Component {
 
  private:
   Ref<GameObject> target_;
+  std::vector<Vec3> route_;
 };
 
 // A marker for the object it sits on, drawn on the mini-map.
@@ -101,5 +110,9 @@ struct MiniMapDot {
 std::vector<MiniMapDot> MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize);
 // The same into `dots` (cleared first), for a caller that keeps it between frames.
 void MiniMapDots(const Engine& engine, const MiniMap& map, Vec2 screenSize, std::vector<MiniMapDot>& dots);
+
+// The route's pieces inside the map's square this frame, window pixels: each
+// segment clipped to ViewRect, in order (`segments` cleared first; pairs of points).
+void MiniMapRouteSegments(const MiniMap& map, Vec2 screenSize, std::vector<Vec2>& segments);
 
 }  // namespace ws

@@ -27,6 +27,9 @@ class RenderSettings : public EngineSubsystem {
   float fogStart = 80.0f;              // metres from the camera
   float fogEnd = 450.0f;
   float shadowDistance = 60.0f;  // shadows are drawn this far from the camera (the quality preset may cap it)
+  // Whether this run draws pictures at all (a headless backend does not):
+  // components that only arrange what is drawn can leave it be.
+  bool drawing = true;
 
   // For Camera's tie rule: a count that only goes up.
   std::uint64_t NextActivationOrder() { return ++activations_; }

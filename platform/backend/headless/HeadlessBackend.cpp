@@ -1,6 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ws {
@@ -31,6 +32,7 @@ HeadlessBackend::HeadlessBackend(Engine& engine, const BackendOptions& options)
     : width_(options.width), height_(options.height), screenshotAsked_(options.screenshotPath.has_value()) {
   UiSystem::Of(engine).SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
   engine.application().SetHeadless(true);
+  RenderSettings::Of(engine).drawing = false;
   if (options.screenshotPath && !options.screenshotAtSeconds.empty())
     engine.AddSubsystem(std::make_unique<HeadlessScreenshotNote>(options.screenshotAtSeconds.front(),
                                                                  *options.screenshotPath, options.quitAfterScreenshot));

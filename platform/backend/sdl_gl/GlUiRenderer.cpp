@@ -274,6 +274,16 @@ void UiRenderer::Dot(Vec2 center, float diameter, Vec4 color) {
   Quad({center.x - diameter * 0.5f, center.y - diameter * 0.5f, diameter, diameter}, discUv_, color, atlas_.get());
 }
 
+void UiRenderer::Line(Vec2 a, Vec2 b, float width, Vec4 color) {
+  const Vec2 d = b - a;
+  const float length = glm::length(d);
+  if (length < 1e-3f) return;
+  const Vec2 c = 0.5f * (a + b);
+  // Turned counter-clockwise on screen, where y runs down.
+  const float degrees = glm::degrees(std::atan2(-d.y, d.x));
+  Quad({c.x - 0.5f * length, c.y - 0.5f * width, length, width}, whiteUv_, color, atlas_.get(), degrees);
+}
+
 void UiRenderer::Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color,
                           float degrees) {
   const GLuint id = TextureFor(texture);

@@ -36,6 +36,8 @@ class UiRenderer {
   void Fill(const ScreenRect& r, Vec4 color);
   // A round dot.
   void Dot(Vec2 center, float diameter, Vec4 color);
+  // A straight band from `a` to `b`, `width` pixels across.
+  void Line(Vec2 a, Vec2 b, float width, Vec4 color);
   // `degrees` turns the quad counter-clockwise on screen about the rectangle's centre.
   void Textured(const ScreenRect& r, const std::shared_ptr<ws::Texture>& texture, Vec4 uv, Vec4 color,
                 float degrees = 0.0f);

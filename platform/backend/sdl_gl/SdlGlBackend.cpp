@@ -478,6 +478,17 @@ void SdlGlBackend::DrawMiniMap(Engine& engine, bool exact) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
   glViewport(0, 0, width_, height_);
   ui_->Begin(width_, height_, &stats_);
+  // The route under the dots, with a dark edge so it reads on any ground.
+  MiniMapRouteSegments(*map, screen, routeSegments_);
+  const float routeWidth = std::max(2.0f, view.width * map->routeFraction);
+  for (const float grow : {routeWidth * 0.6f, 0.0f})
+    for (size_t i = 0; i + 1 < routeSegments_.size(); i += 2) {
+      const Vec4 color = grow > 0.0f ? Vec4(0.05f, 0.05f, 0.05f, 0.8f * map->routeColor.a) : map->routeColor;
+      const Vec2 a = routeSegments_[i], b = routeSegments_[i + 1];
+      ui_->Line(a, b, routeWidth + grow, color);
+      // Round joints, so corners do not notch.
+      ui_->Dot(b, routeWidth + grow, color);
+    }
   MiniMapDots(engine, *map, screen, dots_);
   for (const MiniMapDot& dot : dots_) {
     if (dot.icon && dot.icon->texture) {

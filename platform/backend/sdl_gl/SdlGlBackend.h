@@ -120,6 +120,7 @@ class SdlGlBackend final : public Backend {
   int mapWidth_ = 0, mapHeight_ = 0;
   std::uint64_t mapDrawnAt_ = 0;
   std::vector<MiniMapDot> dots_;
+  std::vector<Vec2> routeSegments_;
   RenderScaleController scaler_{DisplaySettings::kMinRenderScale};
   RenderQuality scaledFor_ = DisplaySettings::kDefaultQuality;
   FrameStatistics frameTimes_;
