@@ -268,6 +268,12 @@ void ObjectiveBeacons::Update() {
         continue;
       }
       const Vec3 d = at - player.value_or(at);
+      if (targets[i] == way_.target) {
+        // Along the way round, not through the walls.
+        const BeaconView along = ViewOf(*camera, screen, way_.aim + Vec3(0.0f, beaconHeight * 0.5f, 0.0f));
+        offScreen_.push_back({way_.distance, offScreen_.size(), at, along.direction});
+        continue;
+      }
       offScreen_.push_back({std::sqrt(d.x * d.x + d.z * d.z), offScreen_.size(), at, v.direction});
     }
   // Nearest first, equally far ones in step order so their arrows do not swap;

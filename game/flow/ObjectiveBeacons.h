@@ -74,6 +74,11 @@ class ObjectiveBeacons : public Component {
   float inViewInset = 30.0f;      // window pixels: a target nearer the screen's edge reads as off screen
   float markLabelOffset = 44.0f;  // reference pixels from a hidden mark up to its label
 
+  // A way to `target` other than the straight line (a route round the
+  // buildings): its arrow points at `aim` and reads `distance`.
+  void SetWay(const GameObject* target, Vec3 aim, float distance) { way_ = {target, aim, distance}; }
+  void ClearWay() { way_ = {}; }
+
   void Update() override;
   std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
@@ -91,6 +96,11 @@ class ObjectiveBeacons : public Component {
     Vec3 at;
     Vec2 direction;
   };
+  struct Way {
+    const GameObject* target = nullptr;
+    Vec3 aim{0.0f};
+    float distance = 0.0f;
+  } way_;
   std::vector<GameObject*> targets_;  // this frame's, kept to allocate nothing
   std::vector<OffScreen> offScreen_;  // the same
   std::vector<ScreenRect> keepOut_;   // the same

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/common/ControlAxes.h"
+#include "game/common/RouteGuide.h"
 #include "game/common/SpeedReadout.h"
 #include "game/flow/ControlHighlight.h"
 #include "game/flow/GameManager.h"
@@ -32,6 +33,7 @@
 #include "scenes/SettingsPanel.h"
 #include "scenes/gameplay/MissionContent.h"
 #include "scenes/gameplay/RigParts.h"
+#include "scenes/gameplay/RouteGuideKit.h"
 #include "scenes/gameplay/SceneKit.h"
 #include "scenes/ui/HelpForPanels.h"
 #include "scenes/ui/HideUnderPanels.h"
@@ -351,6 +353,8 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
     beacons.arrows.push_back(arrow);
     beacons.distances.push_back(distance);
   }
+  // The way there round what stands in it; the edge arrow follows it.
+  frame.route = BuildRouteGuide(engine, objectiveObject, objective, beacons, miniMap);
 
   // Control panels: on-screen controls feeding the same touch axes as keys and pads.
   // The machines' panels share a holder that goes while no machine is driven

@@ -13,6 +13,7 @@ class LevelManager;
 class LevelStartingMechanism;
 class MissionObjective;
 class MissionUI;
+class RouteGuide;
 class Text;
 
 // What "GamePlay"'s frame offers the mission content: the mission roots to fill,
@@ -44,6 +45,8 @@ struct GamePlayFrame {
   Ref<MissionUI> missionUI;
   // The objective line; each mission declares its steps on it (docs/adding-a-mission.md).
   Ref<MissionObjective> objective;
+  // The route to the current target; a step whose target a tool reaches sets its reach on it.
+  Ref<RouteGuide> route;
 };
 
 // Texts of the mission briefing, element n - 1 for mission n.

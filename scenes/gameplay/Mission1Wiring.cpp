@@ -89,6 +89,8 @@ void WireMission1(MissionSite& site) {
   hand.PlayerSurvivalCollid = m1.playerSurvivalCollid;
   r.buldozer.riderWorker->Water = m1.water;
   r.leaks->push_back({site.root.gameObject(), m1.water});
+  ReachWith(site, m1.digArea, kBucketReach);
+  ReachWith(site, m1.gravelPlace, kBucketReach);
   if (frame.objective)
     frame.objective->Declare(1, Mission1Steps(r.excavator, r.buldozer, r.worker, m1, r.workBtn.get()));
 }

@@ -204,6 +204,8 @@ void WireMission2(MissionSite& site) {
 
   r.buldozer.handMechanim->ParkingL2 = m2.buldozerParking;
   r.leaks->push_back({site.root.gameObject(), m2.water});
+  ReachWith(site, m2.pipe, kCraneReach);
+  ReachWith(site, m2.place, kCraneReach);
   if (frame.objective) frame.objective->Declare(2, Mission2Steps(r, m2, r.workBtn.get()));
 }
 

@@ -118,6 +118,7 @@ void WireMission3(MissionSite& site) {
     task.PlaceDetector = m3.placeDetector;
     task.Water = m3.water;  // the same water the fourth blow shows
   }
+  for (const Ref<GameObject>& handled : {m3.oldPipe, r.van.pipe, m3.linePlace}) ReachWith(site, handled, kHandsReach);
   if (frame.objective) frame.objective->Declare(3, Mission3Steps(r, m3));
 }
 

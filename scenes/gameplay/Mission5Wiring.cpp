@@ -13,6 +13,8 @@ namespace ws {
 void WireMission5(MissionSite& site) {
   using namespace steps;
   const Mission5Objects m5 = BuildMission5Objects(site.engine, site.root);
+  ReachWith(site, m5.hydrant, kPickerReach);
+  ReachWith(site, m5.place, kPickerReach);
   if (!site.frame.objective) return;
   site.frame.objective->Declare(5, {
                                        {"Lower the magnet onto the red hydrant",

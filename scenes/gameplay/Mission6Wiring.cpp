@@ -47,6 +47,8 @@ std::vector<ObjectiveStep> Mission6Steps(const ExcavatorRig& excavator, const Mi
 
 void WireMission6(MissionSite& site) {
   const Mission6Objects m6 = BuildMission6Objects(site.engine, site.root);
+  ReachWith(site, m6.holder, kBucketReach);
+  ReachWith(site, m6.gravelPlace, kBucketReach);
   if (site.frame.objective) site.frame.objective->Declare(6, Mission6Steps(site.rigs.excavator, m6));
 }
 

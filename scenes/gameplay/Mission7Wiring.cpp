@@ -23,6 +23,8 @@ void WireMission7(MissionSite& site) {
   auto& filled = site.root.gameObject().AddComponent<HideWhenDone>();
   for (std::size_t i = 0; i < m7.places.size() && i < m7.markers.size(); ++i)
     filled.markers.push_back({m7.markers[i], ColliderOff(m7.places[i])});
+  for (const Ref<GameObject>& target : m7.pipes) ReachWith(site, target, kCraneReach);
+  for (const Ref<GameObject>& target : m7.places) ReachWith(site, target, kCraneReach);
   if (!site.frame.objective) return;
   std::vector<ObjectiveStep> plan;
   for (std::size_t i = 0; i < m7.pipes.size(); ++i) {

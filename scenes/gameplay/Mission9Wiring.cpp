@@ -16,6 +16,8 @@ namespace ws {
 void WireMission9(MissionSite& site) {
   using namespace steps;
   const Mission9Objects m9 = BuildMission9Objects(site.engine, site.root);
+  for (const Ref<GameObject>& target : m9.pipes) ReachWith(site, target, kCraneReach);
+  ReachWith(site, m9.place, kCraneReach);
   if (!site.frame.objective) return;
   std::vector<ObjectiveStep> plan;
   for (std::size_t i = 0; i < m9.pipes.size(); ++i) {

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "game/common/RouteGuide.h"
 #include "platform/core/Engine.h"
+#include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/SceneKit.h"
 
 namespace ws {
@@ -25,6 +27,11 @@ const std::map<int, MissionWiring>& MissionWirings() {
       {6, WireMission6}, {7, WireMission7}, {8, WireMission8}, {9, WireMission9}, {10, WireMission10},
   };
   return units;
+}
+
+void ReachWith(MissionSite& site, const Ref<GameObject>& target, ToolReach reach) {
+  if (RouteGuide* route = site.frame.route.get(); route && target)
+    route->SetReach(*target, reach.minReach, reach.maxReach);
 }
 
 GameObject& BuildTargetIndicator(Engine& engine, Transform& parent, std::string name, Vec3 at) {

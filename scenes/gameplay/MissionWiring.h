@@ -73,6 +73,19 @@ void WireMission10(MissionSite& site);
 // Where "drive to the dig spot" counts as done: the arm reaches the spot from here.
 inline constexpr float kDigApproachMetres = 8.0f;
 
+// How far from a machine's root (or the worker) its tool takes a target: the
+// route to such a target ends on this ring round it, not on it.
+struct ToolReach {
+  float minReach = 0.0f;
+  float maxReach = 0.0f;
+};
+inline constexpr ToolReach kBucketReach{4.0f, 7.0f};  // the dig stands are 5.9 m from their pits
+inline constexpr ToolReach kCraneReach{5.0f, 9.5f};   // the crane takes a pipe with its magnet 7.5 m ahead
+inline constexpr ToolReach kPickerReach{4.5f, 8.5f};  // the picker lifts mission 5's hydrant 7.8 m ahead
+inline constexpr ToolReach kHandsReach{0.3f, 1.6f};   // the worker's hammer and hands
+// Declares `reach` for a step target on the site's route guide.
+void ReachWith(MissionSite& site, const Ref<GameObject>& target, ToolReach reach);
+
 // A glowing arrow and ring over a target point, inactive until the start-up or
 // a task shows it.
 GameObject& BuildTargetIndicator(Engine& engine, Transform& parent, std::string name, Vec3 at);

@@ -93,8 +93,9 @@ TEST_F(HudScreenshotTest, ObjectiveLineBeaconAndEdgeArrowAreWhereThePlayerLooks)
   EXPECT_FALSE(away.onScreen);
   EXPECT_GT(away.direction.x, 0.0f) << "the spot lies to the right";
   EXPECT_GT(c.x, 640.0f) << "so does the arrow";
+  // The distance is the way's: it ends where the bucket reaches the spot, 7 m short of it.
   const std::string distance = Obj("EdgeDistance1").GetComponent<Text>()->text;
-  EXPECT_EQ(distance, "14 m");
+  EXPECT_EQ(distance, "7 m");
   EXPECT_GT(pic.Count(RectOf("EdgeDistance1"), Light), 40) << "the distance is drawn";
 }
 
