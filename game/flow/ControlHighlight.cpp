@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "game/flow/MissionObjective.h"
 #include "platform/core/Engine.h"
@@ -15,11 +16,10 @@
 namespace ws {
 
 bool ControlHighlight::Needed(const GameObject& control) const {
-  const ObjectiveStep* step = objective ? objective->current() : nullptr;
-  if (!step) return false;
-  const auto named = [&](const std::string& n) {
-    return !n.empty() && std::ranges::find(step->controls, n) != step->controls.end();
-  };
+  const MissionObjective* o = objective.get();
+  if (!o || !o->current()) return false;
+  const std::vector<std::string>& needed = o->NeededControls();
+  const auto named = [&](const std::string& n) { return !n.empty() && std::ranges::find(needed, n) != needed.end(); };
   if (named(control.name)) return true;
   if (const auto* hold = control.GetComponent<HoldButton>()) return named(hold->axis);
   if (const auto* stick = control.GetComponent<Joystick>())
@@ -43,10 +43,13 @@ void ControlHighlight::Update() {
   const MissionObjective* o = objective.get();
   const ObjectiveStep* step = o ? o->current() : nullptr;
   const int mission = o ? o->mission() : -1, index = o ? o->stepIndex() : -1;
-  const bool stepChanged = step != neededFor_ || mission != neededMission_ || index != neededIndex_;
+  const unsigned revision = o ? o->hintRevision() : 0;
+  const bool stepChanged =
+      step != neededFor_ || mission != neededMission_ || index != neededIndex_ || revision != neededRevision_;
   neededFor_ = step;
   neededMission_ = mission;
   neededIndex_ = index;
+  neededRevision_ = revision;
   for (Control& c : controls_) {
     Image* image = c.image.get();
     if (!image) continue;

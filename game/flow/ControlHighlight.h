@@ -15,6 +15,8 @@ struct ObjectiveStep;
 // Makes the on-screen controls the current step needs glow: a hold button or
 // stick whose axis the step names, or a button object the step names, pulses
 // between its own colour and an orange `glow`; the others keep their own colour.
+// While a hint narrows the step to some of its controls (drive closer first,
+// then the arm), only those pulse.
 class ControlHighlight : public Component {
  public:
   Ref<MissionObjective> objective;
@@ -40,6 +42,7 @@ class ControlHighlight : public Component {
   const ObjectiveStep* neededFor_ = nullptr;
   int neededMission_ = -1;
   int neededIndex_ = -1;
+  unsigned neededRevision_ = 0;
 };
 
 }  // namespace ws

@@ -1,5 +1,6 @@
 #include "game/flow/MissionObjective.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,29 @@ std::string MissionObjective::LineText() const {
   return "Step " + std::to_string(index_ + 1) + "/" + std::to_string(stepCount()) + ": " + current()->text;
 }
 
+std::string MissionObjective::ShownText() const {
+  if (hint_.empty() || !current()) return LineText();
+  return "Step " + std::to_string(index_ + 1) + "/" + std::to_string(stepCount()) + ": " + hint_;
+}
+
+void MissionObjective::SetHint(std::string_view text, std::span<const std::string> controls) {
+  // Set every frame by whoever watches the machine: only a change costs anything.
+  const bool sameControls = std::ranges::equal(controls, hintControls_);
+  if (text == hint_ && sameControls) return;
+  const bool textChanged = text != hint_;
+  hint_ = text;
+  if (!sameControls) hintControls_.assign(controls.begin(), controls.end());
+  ++hintRevision_;
+  if (textChanged) Show();
+}
+
+const std::vector<std::string>& MissionObjective::NeededControls() const {
+  static const std::vector<std::string> kNone;
+  if (!hintControls_.empty()) return hintControls_;
+  const ObjectiveStep* step = current();
+  return step ? step->controls : kNone;
+}
+
 void MissionObjective::Start() {
   started_ = true;
   mission_ = Preferences::Instance().Level();
@@ -66,12 +90,16 @@ void MissionObjective::Update() {
   Advance();
   if (index_ != before) {
     flashLeft_ = flashSeconds;
+    // A hint was about the step just done.
+    if (!hint_.empty() || !hintControls_.empty()) {
+      hint_.clear();
+      hintControls_.clear();
+      ++hintRevision_;
+    }
     Show();
   }
-  if (flashLeft_ > 0.0f) {
-    flashLeft_ -= time().unscaledDeltaTime;
-    if (Image* p = plate.get()) p->color = flashLeft_ > 0.0f ? flashColor : plateColor;
-  }
+  if (flashLeft_ > 0.0f) flashLeft_ -= time().unscaledDeltaTime;
+  if (Image* p = plate.get()) p->color = flashLeft_ > 0.0f ? flashColor : !hint_.empty() ? hintColor : plateColor;
 }
 
 // Several steps can be done in one frame (a late declaration, a skipped step):
@@ -88,7 +116,7 @@ void MissionObjective::Advance() {
 }
 
 void MissionObjective::Show() {
-  const std::string text = LineText();
+  const std::string text = ShownText();
   if (Text* t = line.get()) t->text = text;
   // Missions without steps show no empty plate.
   if (GameObject* plateObject = plate ? &plate->gameObject() : nullptr) plateObject->SetActive(!text.empty());

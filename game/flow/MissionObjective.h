@@ -2,7 +2,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -38,7 +40,8 @@ class MissionObjective : public Component {
   std::string finishedText = "All done - well done!";
   Vec4 plateColor{0.13f, 0.16f, 0.2f, 0.94f};
   Vec4 flashColor{0.2f, 0.62f, 0.26f, 0.96f};
-  float flashSeconds = 1.0f;  // unscaled
+  Vec4 hintColor{0.72f, 0.4f, 0.06f, 0.96f};  // amber: the step waits on the player's machine
+  float flashSeconds = 1.0f;                  // unscaled
 
   // Replaces the steps of mission `mission` (1-based).
   void Declare(int mission, std::vector<ObjectiveStep> steps);
@@ -58,6 +61,21 @@ class MissionObjective : public Component {
   void CurrentTargets(std::vector<GameObject*>& out) const;
   // "Step 3/6: Park the excavator on the green place".
   std::string LineText() const;
+  // What the line reads now: the step's line, or its count with the hint.
+  std::string ShownText() const;
+
+  // A word on the current step from what the player's machine does ("Out of
+  // reach: drive closer"), read in place of the step's text on a `hintColor`
+  // plate; the step's texts and the "done" log lines stay as they are. Empty
+  // text keeps the step's line. `controls` are the ones to highlight for now
+  // (empty: the step's own). Both go when the step moves on.
+  void SetHint(std::string_view text, std::span<const std::string> controls = {});
+  void ClearHint() { SetHint({}, {}); }
+  const std::string& hint() const { return hint_; }
+  // The controls to highlight: the hint's, else the current step's.
+  const std::vector<std::string>& NeededControls() const;
+  // Changes whenever the hint or its controls do.
+  unsigned hintRevision() const { return hintRevision_; }
 
   void Start() override;
   void Update() override;
@@ -72,6 +90,9 @@ class MissionObjective : public Component {
   int index_ = 0;
   bool started_ = false;
   float flashLeft_ = 0.0f;
+  std::string hint_;
+  std::vector<std::string> hintControls_;
+  unsigned hintRevision_ = 0;
 };
 
 }  // namespace ws

@@ -23,6 +23,7 @@
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/MapLayout.h"
 #include "scenes/gameplay/MissionWiring.h"
+#include "scenes/gameplay/ReachAids.h"
 #include "scenes/ui/KeyShortcut.h"
 #include "scenes/ui/UiKit.h"
 
@@ -144,6 +145,7 @@ void BuildMissionContent(Engine& engine, GamePlayFrame& frame) {
 
   BuildConstructionMap(engine);
   MissionRigs rigs = BuildRigs(engine);
+  BuildReachAids(engine, rigs, frame);
 
   GameObject& overview = scene::Node(engine, "OverviewCamera", nullptr, c.overviewAt);
   overview.transform().SetRotation(FollowCamera::LookRotation(c.overviewLookAt - c.overviewAt));

@@ -118,6 +118,44 @@ TEST_F(ObjectiveTest, ThePlateFlashesWhenAStepIsDoneThenSettles) {
   EXPECT_EQ(plate.color, objective->plateColor);
 }
 
+// A hint reads in place of the step's text, keeps its count, turns the plate
+// and narrows the controls; the step's texts and log lines stay, and the hint
+// goes with the step it was about.
+TEST_F(ObjectiveTest, AHintReadsInPlaceOfTheStepUntilClearedOrTheStepIsDone) {
+  Make(1);
+  std::vector<ObjectiveStep> steps = TwoSteps();
+  steps[0].controls = {"Throttle", "ExcvatorArm"};
+  objective->Declare(1, std::move(steps));
+  Frames(1);
+  const unsigned revision = objective->hintRevision();
+  const std::vector<std::string> drive{"Throttle"};
+  objective->SetHint("Out of reach: drive closer", drive);
+  Frames(1);
+  EXPECT_EQ(text.text, "Step 1/2: Out of reach: drive closer");
+  EXPECT_EQ(objective->LineText(), "Step 1/2: Switch A off");
+  EXPECT_EQ(plate.color, objective->hintColor);
+  EXPECT_EQ(objective->NeededControls(), drive);
+  EXPECT_NE(objective->hintRevision(), revision);
+  const unsigned set = objective->hintRevision();
+  objective->SetHint("Out of reach: drive closer", drive);
+  EXPECT_EQ(objective->hintRevision(), set) << "the same hint again changes nothing";
+
+  objective->ClearHint();
+  Frames(1);
+  EXPECT_EQ(text.text, "Step 1/2: Switch A off");
+  EXPECT_EQ(plate.color, objective->plateColor);
+  EXPECT_EQ(objective->NeededControls(), (std::vector<std::string>{"Throttle", "ExcvatorArm"}));
+
+  objective->SetHint("Blocked: reverse and steer round", drive);
+  Frames(1);
+  a.SetActive(false);
+  Frames(1);
+  EXPECT_EQ(logLines().back(), "Objective 1/2 done: Switch A off");
+  EXPECT_EQ(text.text, "Step 2/2: Switch B off") << "the hint went with its step";
+  EXPECT_TRUE(objective->hint().empty());
+  EXPECT_TRUE(objective->NeededControls().empty());
+}
+
 // The conditions read scene state only.
 class StepConditionsTest : public FlowTest {
  protected:

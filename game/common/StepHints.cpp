@@ -1,0 +1,250 @@
+#include "game/common/StepHints.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/common/CameraDirector.h"
+#include "game/common/ControlAxes.h"
+#include "game/common/Driving.h"
+#include "game/flow/MissionObjective.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/render/Camera.h"
+
+namespace ws {
+
+namespace {
+
+bool Names(const std::vector<std::string>& list, std::string_view name) {
+  return std::ranges::find(list, name) != list.end();
+}
+
+bool IsDriveAxis(std::string_view n) {
+  return n == DriveAxis::kThrottle || n == DriveAxis::kSteering || n == DriveAxis::kHandbrake;
+}
+
+float Yaw(const Transform& t) {
+  const Vec3 f = t.forward();
+  return glm::degrees(std::atan2(f.x, f.z));
+}
+
+}  // namespace
+
+int DrivenMachine(const Engine& engine, const std::vector<HintMachine>& machines) {
+  const Camera* current = Camera::Current(engine);
+  if (!current) return -1;
+  for (size_t i = 0; i < machines.size(); ++i) {
+    const HintMachine& m = machines[i];
+    if (m.camera.get() == &current->gameObject() && driving::IsDriven(m.vehicle.get())) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool WorksArm(const ObjectiveStep& step, const HintMachine& machine) {
+  for (const std::string& c : step.controls)
+    if (Names(machine.armAxes, c)) return true;
+  return false;
+}
+
+GameObject* LoadOn(const HintMachine& machine) {
+  const Transform* hanger = machine.hanger.get();
+  if (!hanger) return nullptr;
+  const auto part = [&](const Transform* t) {
+    return std::ranges::any_of(machine.hangerParts, [t](const Ref<Transform>& p) { return p.get() == t; });
+  };
+  // A load hangs on the hanger (the chain missions) or on the magnet itself (mission 2).
+  const auto loadUnder = [&](const Transform& t) -> GameObject* {
+    for (int i = 0; i < t.childCount(); ++i) {
+      Transform* c = t.GetChild(i);
+      if (!part(c) && c->gameObject().activeInHierarchy()) return &c->gameObject();
+    }
+    return nullptr;
+  };
+  if (GameObject* g = loadUnder(*hanger)) return g;
+  for (const Ref<Transform>& p : machine.hangerParts)
+    if (const Transform* t = p.get(); t && t->parent() == hanger)
+      if (GameObject* g = loadUnder(*t)) return g;
+  return nullptr;
+}
+
+const ArmReach& StepHints::ReachOf(size_t i) const {
+  static const ArmReach kNone;
+  return i < reach_.size() ? reach_[i] : kNone;
+}
+
+GameObject* StepHints::PlaceFor(size_t i) const {
+  const MissionObjective* o = objective.get();
+  const ObjectiveStep* step = o ? o->current() : nullptr;
+  if (!step || i >= machines.size() || !machines[i].swingBase) return nullptr;
+  const Vec3 from = machines[i].swingBase->position();
+  GameObject* best = nullptr;
+  float bestDistance = 0.0f;
+  for (const Ref<GameObject>& t : step->targets) {
+    GameObject* g = t.get();
+    if (!g || !g->activeInHierarchy()) continue;
+    const Vec3 d = g->transform().position() - from;
+    const float distance = glm::length(Vec2(d.x, d.z));
+    if (!best || distance < bestDistance) {
+      best = g;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+void StepHints::Start() {
+  reach_.clear();
+  for (const HintMachine& m : machines)
+    reach_.push_back(m.HasArm() ? ArmReach::Measure(*m.swingBase, m.joints, *m.tool, m.toolDrop) : ArmReach());
+}
+
+void StepHints::Update() {
+  MissionObjective* o = objective.get();
+  if (!o) return;
+  const ObjectiveStep* step = o->current();
+  const int driven = step ? DrivenMachine(engine(), machines) : -1;
+  if (driven != lastDriven_) {
+    lastDriven_ = driven;
+    blocked_ = false;
+    stuckFor_ = releasedFor_ = 0.0f;
+    if (driven >= 0) {
+      const Transform& t = machines[static_cast<size_t>(driven)].vehicle->transform();
+      anchor_ = t.position();
+      anchorYaw_ = Yaw(t);
+    }
+  }
+  hint_ = Hint::None;
+  needsStick_ = far_ = inReach_ = false;
+  if (driven >= 0) {
+    hint_ = Blockage(driven);
+    // The reach is worked out either way: it picks the controls to highlight.
+    const Hint reach = Reach(driven, *step);
+    if (hint_ == Hint::None) hint_ = reach;
+  }
+  Show(driven >= 0 ? step : nullptr);
+}
+
+StepHints::Hint StepHints::Blockage(int driven) {
+  const HintMachine& m = machines[static_cast<size_t>(driven)];
+  const VehicleController* v = m.vehicle.get();
+  if (!v) return Hint::None;
+  const Transform& t = v->transform();
+  const Vec3 at = t.position();
+  const float yaw = Yaw(t);
+  const float dt = time().deltaTime;
+  if (glm::length(at - anchor_) > progressMetres || std::abs(DeltaAngle(anchorYaw_, yaw)) > progressDegrees) {
+    anchor_ = at;
+    anchorYaw_ = yaw;
+    stuckFor_ = 0.0f;
+    blocked_ = false;
+  }
+  if (std::abs(v->command.throttle) >= throttleHeld) {
+    releasedFor_ = 0.0f;
+    stuckFor_ += dt;
+    if (stuckFor_ >= blockSeconds) blocked_ = true;
+  } else {
+    stuckFor_ = 0.0f;
+    releasedFor_ += dt;
+    if (releasedFor_ >= releaseSeconds) blocked_ = false;
+  }
+  if (!blocked_) return Hint::None;
+  if (const GameObject* load = LoadOn(m); load && LoadTouches(m, *load)) return Hint::LiftLoad;
+  return Hint::Blocked;
+}
+
+// Probes out of the load's box, sideways each way and down, from its middle and
+// towards both of its ends: a long pipe catches at an end as often as midway.
+bool StepHints::LoadTouches(const HintMachine& m, const GameObject& load) {
+  const auto box = DrawnBounds(load, renderers_);
+  if (!box) return false;
+  const Transform& machine = m.vehicle->transform();
+  const auto own = [&machine](const Collider& c) { return c.transform().IsChildOf(machine); };
+  const Vec3 mid = 0.5f * (box->lo + box->hi), half = 0.5f * (box->hi - box->lo);
+  const Vec3 along = half.x >= half.z ? Vec3(0.8f * half.x, 0.0f, 0.0f) : Vec3(0.0f, 0.0f, 0.8f * half.z);
+  const PhysicsWorld& world = PhysicsWorld::Of(engine());
+  constexpr std::array<Vec3, 5> kWays{Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1), Vec3(0, -1, 0)};
+  for (const Vec3 from : {mid, mid + along, mid - along})
+    for (const Vec3& way : kWays) {
+      const float reach = glm::dot(glm::abs(way), half) + touchMargin;
+      if (world.Raycast(from, way, reach, false, own)) return true;
+    }
+  return false;
+}
+
+StepHints::Hint StepHints::Reach(int driven, const ObjectiveStep& step) {
+  const size_t i = static_cast<size_t>(driven);
+  const HintMachine& m = machines[i];
+  const ArmReach& reach = ReachOf(i);
+  if (!reach.measured() || !WorksArm(step, m)) return Hint::None;
+  const GameObject* place = PlaceFor(i);
+  if (!place) return Hint::None;
+  const Vec2 p = ArmReach::Polar(*m.swingBase, place->transform().position());
+  const ArmReach::Band band = reach.At(p.y);
+  if (!band.any) return Hint::None;
+  // A long load reaches the place with its end before the magnet is over it.
+  float slack = m.toolRadius;
+  if (const GameObject* load = LoadOn(m))
+    if (const auto box = DrawnBounds(*load, renderers_))
+      slack += 0.5f * std::max(box->hi.x - box->lo.x, box->hi.z - box->lo.z);
+  if (p.x > band.farthest + slack + reachWindow) {
+    far_ = true;
+    return Hint::None;
+  }
+  if (p.x > band.farthest + slack) return Hint::OutOfReach;
+  if (p.x < band.nearest - slack) return Hint::TooClose;
+  inReach_ = true;
+  needsStick_ = !reach.AtWithLastJointAsIs(p.y).Holds(p.x, slack);
+  return Hint::None;
+}
+
+void StepHints::Show(const ObjectiveStep* step) {
+  MissionObjective& o = *objective;
+  focus_.clear();
+  const char* text = "";
+  if (step && lastDriven_ >= 0) {
+    const HintMachine& m = machines[static_cast<size_t>(lastDriven_)];
+    const auto drive = [&] {
+      for (const std::string& c : step->controls)
+        if (IsDriveAxis(c)) focus_.push_back(c);
+      if (focus_.empty()) focus_ = {DriveAxis::kThrottle, DriveAxis::kSteering};
+    };
+    switch (hint_) {
+      case Hint::LiftLoad:
+        text = kLiftLoad;
+        focus_.push_back(ArmAxis::kArm);
+        break;
+      case Hint::Blocked:
+        text = kBlocked;
+        focus_ = {DriveAxis::kThrottle, DriveAxis::kSteering};
+        break;
+      case Hint::OutOfReach:
+        text = kOutOfReach;
+        drive();
+        break;
+      case Hint::TooClose:
+        text = kTooClose;
+        drive();
+        break;
+      case Hint::None:
+        if (far_) {
+          drive();  // far off yet: the drive there comes first
+        } else if (inReach_) {
+          // The arm's controls the step names, the stick too where the boom
+          // alone cannot get there, and the brake while the machine rolls.
+          for (const std::string& c : step->controls)
+            if (Names(m.armAxes, c) || (c == DriveAxis::kHandbrake && m.vehicle && std::abs(m.vehicle->speed()) > 0.5f))
+              focus_.push_back(c);
+          if (needsStick_ && Names(m.armAxes, ArmAxis::kForeArm) && !Names(focus_, ArmAxis::kForeArm))
+            focus_.push_back(ArmAxis::kForeArm);
+        }
+        break;
+    }
+  }
+  o.SetHint(text, focus_);
+}
+
+}  // namespace ws

@@ -1,0 +1,110 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/common/ArmReach.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+namespace ws {
+
+class MeshRenderer;
+class MissionObjective;
+class VehicleController;
+struct ObjectiveStep;
+
+// A machine as the hints and drop marks see it.
+struct HintMachine {
+  Ref<VehicleController> vehicle;  // on the machine's root
+  Ref<GameObject> camera;          // its own camera: driven while this one shows
+  // The arm, where it has one the steps work (the excavator, crane, picker).
+  Ref<Transform> swingBase;        // the arm's foot on the swing axis
+  std::vector<ReachJoint> joints;  // boom first, then the stick
+  Ref<Transform> tool;             // the tool's point is its origin...
+  float toolDrop = 0.0f;           // ...this far straight below it (a magnet on its chain)
+  float toolRadius = 0.9f;         // how near the point must come to the place to count
+  std::vector<std::string> armAxes;
+  // Magnet machines: what hangs under `hanger` other than these parts is a load.
+  Ref<Transform> hanger;
+  std::vector<Ref<Transform>> hangerParts;
+
+  bool HasArm() const { return swingBase && tool && !joints.empty(); }
+};
+
+// The machine the player drives now (its own camera shows and it takes the
+// driving axes), or -1.
+int DrivenMachine(const Engine& engine, const std::vector<HintMachine>& machines);
+// Whether the step works this machine's arm: it names one of the arm's axes.
+bool WorksArm(const ObjectiveStep& step, const HintMachine& machine);
+// The load hanging on the machine's magnet, or null.
+GameObject* LoadOn(const HintMachine& machine);
+
+// Tells the player on the objective line what holds up the step, from what
+// the machine in hand does, and narrows the highlighted controls to what to
+// do about it:
+// - "Lift the load": the machine is held, throttle on, and its hanging load
+//   touches something (the boom lifts it clear);
+// - "Blocked: reverse and steer round": about a second of throttle without
+//   progress, for every machine; it goes the moment the machine moves again;
+// - on a step that works the arm, the current place from where the machine
+//   stands: "Out of reach: drive closer" or "Too close: back off" (driving
+//   highlighted), else in reach (only the arm's controls the reach takes, the
+//   stick too when the boom alone cannot get there). The reach is measured on
+//   the rig once, at Start.
+class StepHints : public Component {
+ public:
+  static constexpr const char* kOutOfReach = "Out of reach: drive closer";
+  static constexpr const char* kTooClose = "Too close: back off";
+  static constexpr const char* kLiftLoad = "Lift the load";
+  static constexpr const char* kBlocked = "Blocked: reverse and steer round";
+  enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked };
+
+  Ref<MissionObjective> objective;
+  std::vector<HintMachine> machines;
+  float throttleHeld = 0.5f;     // a throttle this far either way is the player driving
+  float blockSeconds = 1.0f;     // of throttle without progress
+  float progressMetres = 0.25f;  // moved this far (or turned `progressDegrees`) is progress
+  float progressDegrees = 8.0f;
+  float releaseSeconds = 2.0f;  // a "Blocked" the player has let go of the throttle over goes after this
+  // Beyond the arm's reach by more than this, the step's own text leads the
+  // way (the beacon, the arrow); nearer, the line says to drive closer.
+  float reachWindow = 8.0f;
+  float touchMargin = 0.15f;  // metres round a hanging load that count as touching
+
+  Hint hint() const { return hint_; }
+  // The measured reach of machine `i` (empty for one without an arm).
+  const ArmReach& ReachOf(size_t i) const;
+  // The current step's target nearest machine `i`'s swing axis, or null.
+  GameObject* PlaceFor(size_t i) const;
+
+  void Start() override;
+  void Update() override;
+  std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+ private:
+  Hint Blockage(int driven);
+  Hint Reach(int driven, const ObjectiveStep& step);
+  bool LoadTouches(const HintMachine& m, const GameObject& load);
+  void Show(const ObjectiveStep* step);
+
+  std::vector<ArmReach> reach_;
+  Hint hint_ = Hint::None;
+  int lastDriven_ = -1;
+  // Progress while the throttle is held.
+  Vec3 anchor_{0.0f};
+  float anchorYaw_ = 0.0f;
+  float stuckFor_ = 0.0f;
+  float releasedFor_ = 0.0f;
+  bool blocked_ = false;
+  bool needsStick_ = false;
+  bool far_ = false;                // an arm step's place lies far beyond the reach
+  bool inReach_ = false;            // an arm step's place is in reach
+  std::vector<std::string> focus_;  // kept: a steady frame allocates nothing
+  std::vector<MeshRenderer*> renderers_;
+};
+
+}  // namespace ws

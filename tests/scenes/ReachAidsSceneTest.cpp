@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MissionSceneFixture.h"
+#include "game/common/CameraDirector.h"
+#include "game/common/DropMark.h"
+#include "game/common/StepHints.h"
+#include "game/flow/ControlHighlight.h"
+#include "game/flow/MissionObjective.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Graphics.h"
+#include "scenes/gameplay/SceneKit.h"
+#include "scenes/gameplay/VehicleRigs.h"
+
+namespace ws {
+namespace {
+
+using Hint = StepHints::Hint;
+
+// Open country south of the map: flat ground, nothing in the way for a long drive.
+constexpr Vec2 kOpen{125.0f, -120.0f};
+
+// The hints on the objective line, the drop marks and the highlighted
+// controls, on the real missions' scenes and physics.
+class ReachAidsSceneTest : public test::MissionSceneTest {
+ protected:
+  StepHints& Hints() { return *engine.FindObjectOfType<StepHints>(); }
+  DropMark& Mark() { return *engine.FindObjectOfType<DropMark>(); }
+  MissionObjective& Objective() { return *engine.FindObjectOfType<MissionObjective>(); }
+  const ControlHighlight& Glow() { return *engine.FindObjectOfType<ControlHighlight>(); }
+  int Machine(const std::string& name) {
+    const auto& ms = Hints().machines;
+    for (size_t i = 0; i < ms.size(); ++i)
+      if (ms[i].vehicle && ms[i].vehicle->gameObject().name == name) return static_cast<int>(i);
+    ADD_FAILURE() << name;
+    return 0;
+  }
+  const HintMachine& Of(const std::string& name) { return Hints().machines[static_cast<size_t>(Machine(name))]; }
+
+  // Puts a machine's root at (x, z) facing `yawDegrees`, at the height it stands, and lets it settle.
+  void Stand(const std::string& machine, Vec2 at, float yawDegrees) {
+    const float y = Obj(machine).transform().position().y;
+    if (auto* body = Obj(machine).GetComponent<Rigidbody>()) {  // no speed carried over
+      body->SetVelocity(Vec3(0.0f));
+      body->SetAngularVelocity(Vec3(0.0f));
+    }
+    Place(machine, scene::Pose{Vec3(at.x, y + 0.05f, at.y), yawDegrees});
+  }
+  // Stands a machine so that its swing axis is `metres` from the place, facing it.
+  void StandOff(const std::string& machine, const GameObject& place, float metres) {
+    const HintMachine& m = Of(machine);
+    const Vec3 p = place.transform().position();
+    Transform& root = Obj(machine).transform();
+    Vec2 away = Vec2(root.position().x - p.x, root.position().z - p.z);
+    away = glm::length(away) > 0.1f ? glm::normalize(away) : Vec2(0.0f, -1.0f);
+    const float yaw = glm::degrees(std::atan2(-away.x, -away.y));
+    for (int pass = 0; pass < 2; ++pass) {  // the swing axis sits off the root's centre
+      const Vec3 base = m.swingBase->position(), at = root.position();
+      const Vec2 offset(base.x - at.x, base.z - at.z);
+      const Vec2 want = Vec2(p.x, p.z) + metres * away - offset;
+      Stand(machine, want, yaw);
+    }
+  }
+  // How far the machine's solid parts (those reaching lower than `below`) reach ahead of its root.
+  float FrontOf(const std::string& machine, float below = 1e9f) {
+    const Transform& t = Obj(machine).transform();
+    const Vec3 f = t.forward();
+    float front = 0.0f;
+    for (const BoxCollider* c : Obj(machine).GetComponentsInChildren<BoxCollider>()) {
+      if (c->isTrigger || !c->enabled()) continue;
+      float ahead = -1e9f, low = 1e9f;
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 h = 0.5f * c->size;
+        const Vec3 corner((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        const Vec3 p = c->transform().TransformPoint(c->center + corner);
+        ahead = std::max(ahead, glm::dot(p - t.position(), f));
+        low = std::min(low, p.y);
+      }
+      if (low < below) front = std::max(front, ahead);
+    }
+    return front;
+  }
+  // A wall across the way `metres` ahead of the machine's solid front.
+  GameObject& WallAhead(const std::string& machine, float metres) {
+    const Transform& t = Obj(machine).transform();
+    const Vec3 f = t.forward();
+    const float front = FrontOf(machine);
+    const Vec3 at = t.position() + f * (front + metres + 1.0f);  // the wall is 2 m thick
+    GameObject& wall = scene::Node(engine, "TestWall", nullptr, Vec3(at.x, kMap.groundTop + 2.0f, at.z),
+                                   Vec3(0.0f, glm::degrees(std::atan2(f.x, f.z)), 0.0f));
+    scene::Solid(wall, Vec3(12.0f, 4.0f, 2.0f));
+    return wall;
+  }
+  bool Highlights(const std::string& control) { return Glow().Needed(Obj(control)); }
+};
+
+struct Driven {
+  int mission;
+  const char* machine;
+};
+const std::vector<Driven> kFirstMachines{{1, "Excavator"}, {2, "MobileMagnetCrane"}, {3, "Van"},
+                                         {4, "Loader"},    {5, "MagnetPicker"},      {10, "Mixture"}};
+
+// Held against a wall with the throttle on, every machine gets "Blocked" after
+// about a second, with the driving highlighted, and it goes as soon as the
+// machine backs away; never while it drives off freely, nor with no throttle.
+TEST_F(ReachAidsSceneTest, BlockedIsSaidAfterASecondOfThrottleAgainstAWallForEveryMachine) {
+  for (const Driven& d : kFirstMachines) {
+    SCOPED_TRACE(d.machine);
+    StartMission(d.mission);
+    Steps(2);
+    Stand(d.machine, kOpen, 0.0f);
+    StepSeconds(3.0);
+    EXPECT_EQ(Hints().hint(), Hint::None) << "standing without throttle";
+
+    const Vec3 from = Obj(d.machine).transform().position();
+    Hold(DriveAxis::kThrottle, 1.0f);
+    for (int i = 0; i < 150; ++i) {
+      Steps(1);
+      ASSERT_NE(Hints().hint(), Hint::Blocked) << "driving off freely, after " << (i + 1) * kStep << " s";
+    }
+    EXPECT_GT(glm::length(Obj(d.machine).transform().position() - from), 2.0f);
+    Release();
+
+    Stand(d.machine, kOpen, 0.0f);
+    GameObject& wall = WallAhead(d.machine, 0.2f);
+    Hold(DriveAxis::kThrottle, 1.0f);
+    StepSeconds(0.6);
+    EXPECT_EQ(Hints().hint(), Hint::None) << "not yet";
+    StepSeconds(1.4);
+    EXPECT_EQ(Hints().hint(), Hint::Blocked);
+    EXPECT_EQ(Objective().ShownText(),
+              Objective().LineText().substr(0, Objective().LineText().find(':') + 2) + StepHints::kBlocked);
+    EXPECT_TRUE(Highlights("DriveStick"));
+    Hold(DriveAxis::kThrottle, -1.0f);
+    EXPECT_TRUE(StepUntil([&] { return Hints().hint() == Hint::None; }, 3.0)) << "backing away clears it";
+    Release();
+    engine.Destroy(wall);
+  }
+}
+
+struct ReachCase {
+  int mission;
+  const char* machine;
+  float metres;  // from the swing axis to the place
+  Hint hint;
+  bool drive;  // the driving is highlighted, else the arm
+};
+
+// On a step that works the arm, the line says whether the place can be reached
+// from where the machine stands, and only what to do about it is highlighted.
+TEST_F(ReachAidsSceneTest, ArmStepsSayWhetherThePlaceIsInReach) {
+  const std::vector<ReachCase> cases{
+      {1, "Excavator", 1.0f, Hint::TooClose, true},
+      {1, "Excavator", 6.0f, Hint::None, false},
+      {1, "Excavator", 13.0f, Hint::OutOfReach, true},
+      {1, "Excavator", 30.0f, Hint::None, true},
+      {7, "MobileMagnetCrane", 1.5f, Hint::TooClose, true},
+      {7, "MobileMagnetCrane", 7.5f, Hint::None, false},
+      {7, "MobileMagnetCrane", 15.0f, Hint::OutOfReach, true},
+      {5, "MagnetPicker", 5.3f, Hint::None, false},
+      {5, "MagnetPicker", 10.0f, Hint::OutOfReach, true},
+      {5, "MagnetPicker", 2.0f, Hint::TooClose, true},
+  };
+  for (const ReachCase& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " at " + std::to_string(c.metres) + " m");
+    StartMission(c.mission);
+    Steps(2);
+    if (c.mission == 1) Place("Excavator", kMap.mission1.digStand);  // step 1 done: lower the boom
+    const std::string step = Objective().LineText();
+    GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine(c.machine)));
+    ASSERT_TRUE(place);
+    StandOff(c.machine, *place, c.metres);
+    Steps(1);
+    EXPECT_EQ(Objective().LineText(), step) << "the step stays";
+    EXPECT_EQ(Hints().hint(), c.hint);
+    const char* said = c.hint == Hint::OutOfReach ? StepHints::kOutOfReach
+                       : c.hint == Hint::TooClose ? StepHints::kTooClose
+                                                  : nullptr;
+    if (said) {
+      EXPECT_EQ(Objective().ShownText(), step.substr(0, step.find(':') + 2) + said);
+      EXPECT_EQ(Objective().plate->color, Objective().hintColor);
+    } else {
+      EXPECT_EQ(Objective().ShownText(), step);
+    }
+    EXPECT_EQ(Highlights("DriveStick"), c.drive);
+    EXPECT_EQ(Highlights("BoomDownButton") || Highlights("PickerArmDownButton"), !c.drive);
+  }
+}
+
+struct MarkCase {
+  int mission;
+  const char* machine;
+  float swing;  // degrees of swing from where the tool is over the place
+  bool over;
+};
+
+// Under the bucket and the magnet a mark lies on the ground with a line down to
+// it, green only while the tool is over the step's place.
+TEST_F(ReachAidsSceneTest, DropMarkTurnsGreenOverThePlaceOnly) {
+  const std::vector<MarkCase> cases{{1, "Excavator", 0.0f, true},
+                                    {1, "Excavator", 60.0f, false},
+                                    {7, "MobileMagnetCrane", 0.0f, true},
+                                    {7, "MobileMagnetCrane", 45.0f, false}};
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " swung " + std::to_string(c.swing));
+    StartMission(c.mission);
+    Steps(2);
+    if (c.mission == 1) {
+      EXPECT_FALSE(Mark().shown()) << "a drive step: no mark";
+      Place("Excavator", kMap.mission1.digStand);
+    }
+    const HintMachine& m = Of(c.machine);
+    GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine(c.machine)));
+    ASSERT_TRUE(place);
+    // Stand the machine so that its tool hangs over the place, then swing.
+    const Vec3 p = place->transform().position();
+    const Vec3 tool = m.tool->position();
+    Transform& root = Obj(c.machine).transform();
+    Stand(c.machine, Vec2(root.position().x + p.x - tool.x, root.position().z + p.z - tool.z),
+          glm::degrees(std::atan2(root.forward().x, root.forward().z)));
+    Transform& swing = *m.swingBase;
+    swing.SetLocalEulerAngles(swing.localEulerAngles() + Vec3(0.0f, c.swing, 0.0f));
+    Steps(2);
+    ASSERT_TRUE(Mark().shown());
+    const Vec3 under = m.tool->position();
+    EXPECT_NEAR(Mark().spot().x, under.x, 0.05f);
+    EXPECT_NEAR(Mark().spot().z, under.z, 0.05f);
+    EXPECT_LT(Mark().spot().y, under.y);
+    EXPECT_EQ(Mark().over(), c.over);
+    const Vec4 color = Obj("DropMark").GetComponent<MeshRenderer>()->material.color;
+    EXPECT_EQ(color, c.over ? Mark().overColor : Mark().plainColor);
+    EXPECT_TRUE(Obj("DropLine").activeSelf());
+  }
+}
+
+// A pipe hanging low on the crane's magnet, ahead of its front, catches on a
+// kerb as the crane drives on: the line says to lift the load, and the boom
+// is highlighted. The same crane with nothing on the magnet, held by a wall,
+// is only blocked.
+TEST_F(ReachAidsSceneTest, ALoadCaughtOnSomethingSaysLiftTheLoad) {
+  StartMission(7);
+  Steps(2);
+  const HintMachine& m = Of("MobileMagnetCrane");
+  Stand("MobileMagnetCrane", kOpen, 0.0f);
+  // A pipe across the way under the magnet, as the chain missions hang one,
+  // its underside half a metre over the ground.
+  constexpr float kKerb = 1.0f;
+  const float front = FrontOf("MobileMagnetCrane", kMap.groundTop + kKerb);
+  Transform& hanger = *m.hanger;
+  GameObject& pipe = scene::Node(engine, "HeldPipe", &hanger);
+  const Vec3 tip = hanger.position();
+  pipe.transform().SetPosition(Vec3(tip.x, kMap.groundTop + 0.8f, tip.z));
+  scene::Rod(pipe.transform(), "PipeBody", Vec3(0.0f), 0.6f, 4.0f, 0, scene::kPalette.pipe);
+  scene::Solid(pipe, Vec3(4.0f, 0.6f, 0.6f));
+  ASSERT_EQ(LoadOn(m), &pipe);
+  const Vec3 f = Obj("MobileMagnetCrane").transform().forward();
+  const Vec3 root = Obj("MobileMagnetCrane").transform().position();
+  ASSERT_GT(glm::dot(tip - root, f), front + 0.5f)
+      << "the pipe hangs ahead of whatever of the crane could meet the kerb";
+  GameObject& post = scene::Node(engine, "Kerb", nullptr, Vec3(tip.x, kMap.groundTop + 0.5f * kKerb, tip.z) + f * 1.5f);
+  scene::Solid(post, Vec3(10.0f, kKerb, 0.6f));
+  Hold(DriveAxis::kThrottle, 1.0f);
+  StepSeconds(3.0);
+  EXPECT_EQ(Hints().hint(), Hint::LiftLoad);
+  EXPECT_NE(Objective().ShownText().find(StepHints::kLiftLoad), std::string::npos);
+  EXPECT_TRUE(Highlights("BoomUpButton"));
+  EXPECT_FALSE(Highlights("DriveStick"));
+  Release();
+  engine.Destroy(post);
+  engine.Destroy(pipe);
+  Steps(1);
+
+  Stand("MobileMagnetCrane", kOpen, 0.0f);
+  GameObject& wall = WallAhead("MobileMagnetCrane", 0.2f);
+  Hold(DriveAxis::kThrottle, 1.0f);
+  StepSeconds(2.0);
+  EXPECT_EQ(Hints().hint(), Hint::Blocked) << "nothing on the magnet";
+  Release();
+  engine.Destroy(wall);
+}
+
+// Only the controls the step needs pulse; the rest keep the colour they were built in.
+TEST_F(ReachAidsSceneTest, OnlyTheControlsTheStepNeedsPulse) {
+  StartMission(7);
+  Steps(2);
+  GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine("MobileMagnetCrane")));
+  ASSERT_TRUE(place);
+  struct Seen {
+    const char* control;
+    bool pulses;
+  };
+  const auto check = [&](const std::vector<Seen>& seen) {
+    std::vector<std::vector<Vec4>> colours(seen.size());
+    for (int i = 0; i < 50; ++i) {  // one pulse
+      Steps(1);
+      for (size_t k = 0; k < seen.size(); ++k) colours[k].push_back(Obj(seen[k].control).GetComponent<Image>()->color);
+    }
+    for (size_t k = 0; k < seen.size(); ++k) {
+      const bool changed = std::ranges::any_of(colours[k], [&](const Vec4& c) { return c != colours[k].front(); });
+      EXPECT_EQ(changed, seen[k].pulses) << seen[k].control;
+    }
+  };
+  // Far from the first pipe: drive there first.
+  StandOff("MobileMagnetCrane", *place, 40.0f);
+  check({{"DriveStick", true},
+         {"HandbrakeButton", true},
+         {"BoomDownButton", false},
+         {"SwingLeftButton", false},
+         {"ArmOutButton", false},
+         {"PauseButton", false}});
+  // In reach: the arm, and no longer the driving.
+  StandOff("MobileMagnetCrane", *place, 7.5f);
+  check({{"DriveStick", false},
+         {"HandbrakeButton", false},
+         {"BoomDownButton", true},
+         {"SwingLeftButton", true},
+         {"ArmOutButton", true},
+         {"PauseButton", false}});
+}
+
+}  // namespace
+}  // namespace ws
