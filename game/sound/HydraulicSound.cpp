@@ -10,8 +10,16 @@
 namespace ws {
 
 namespace {
-constexpr float kTurned = 1e-6f;  // 1 - |dot| of two rotations that differ at all
-constexpr float kSlid = 1e-4f;    // metres
+// Half the angle in radians, about: 0.001 degrees, far above float noise and far
+// below the first step of a ramped joint (a tenth of a degree).
+constexpr float kTurned = 1e-5f;
+constexpr float kSlid = 1e-4f;  // metres
+
+// How far apart two rotations are; q and -q are the same turn.
+float Apart(const Quat& a, const Quat& b) {
+  const Vec4 va(a.x, a.y, a.z, a.w), vb(b.x, b.y, b.z, b.w);
+  return std::min(glm::length(va - vb), glm::length(va + vb));
+}
 }  // namespace
 
 void HydraulicSound::Awake() {
@@ -28,8 +36,7 @@ bool HydraulicSound::AnyJointMoved() {
     const Transform* t = joints[i].get();
     if (!t) continue;
     const Pose now{t->localPosition(), t->localRotation()};
-    if (1.0f - std::abs(glm::dot(now.rotation, last_[i].rotation)) > kTurned ||
-        glm::length(now.position - last_[i].position) > kSlid)
+    if (Apart(now.rotation, last_[i].rotation) > kTurned || glm::length(now.position - last_[i].position) > kSlid)
       moved = true;
     last_[i] = now;
   }

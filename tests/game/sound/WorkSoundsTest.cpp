@@ -49,6 +49,34 @@ TEST_F(WorkSoundsTest, WhineSoundsWhileAJointMovesAndFadesAfter) {
   EXPECT_TRUE(whine.source()->isPlaying());
 }
 
+// A press starts slowly (a fifth of a joint's step): the first step of the
+// slowest arm, a tenth of a degree, already sounds; standing still stays silent.
+TEST_F(WorkSoundsTest, TheFirstSmallStepOfATapSounds) {
+  struct Case {
+    const char* what;
+    Vec3 from, to;
+    bool sounds;
+  };
+  const Case cases[] = {
+      {"a tenth of a degree", Vec3(30.0f, 180.0f, 0.0f), Vec3(30.1f, 180.0f, 0.0f), true},
+      {"a tenth across the seam", Vec3(359.95f, 0.0f, 0.0f), Vec3(0.05f, 0.0f, 0.0f), true},
+      {"set again to the same", Vec3(30.0f, 180.0f, 0.0f), Vec3(30.0f, 180.0f, 0.0f), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& joint = Make("Boom");
+    auto& whine = joint.AddComponent<HydraulicSound>();
+    whine.joints = {joint.transform()};
+    joint.transform().SetLocalEulerAngles(c.from);
+    Steps(2);
+    joint.transform().SetLocalEulerAngles(c.to);
+    Steps(1);
+    EXPECT_EQ(whine.moving(), c.sounds);
+    engine.Destroy(joint);
+    Steps(1);
+  }
+}
+
 TEST_F(WorkSoundsTest, WhineIsHeldWhileTheGameIsPaused) {
   GameObject& joint = Make("Boom");
   auto& whine = joint.AddComponent<HydraulicSound>();
