@@ -49,8 +49,9 @@ class HoldAxes : public Task {
 };
 
 // One joint of an arm as the player works it: a touch axis that, held at
-// exactly +1 or -1, turns the joint by `step` (local Euler degrees) per physics
-// step, while the joint's folded angle component is inside its limits.
+// exactly +1 or -1, turns the joint by up to `step` (local Euler degrees) per
+// physics step (less while a press ramps up), while the joint's folded angle
+// component is inside its limits.
 struct ArmJoint {
   std::string axis;
   Ref<Transform> joint;
