@@ -113,8 +113,12 @@ struct MapLayout {
       {{210.0f, 10.0f}, {210.0f, 59.0f}},
       {{210.0f, 69.0f}, {210.0f, 131.0f}},
       {{210.0f, 141.0f}, {210.0f, 200.0f}},
-      // North yard: open to road C between x 106 and 158.
+      // North yard: open to road C between x 106 and 158; mission 8's bay has
+      // its own gate at the west end, centred on the bay, so a loader driven
+      // straight in through it stands on the bay.
       {{100.0f, 141.0f}, {106.0f, 141.0f}},
+      {{106.0f, 141.0f}, {111.2f, 141.0f}},
+      {{118.35f, 141.0f}, {121.0f, 141.0f}},
       {{158.0f, 141.0f}, {178.0f, 141.0f}},
       {{100.0f, 141.0f}, {100.0f, 184.0f}},
       {{178.0f, 141.0f}, {178.0f, 184.0f}},
@@ -139,7 +143,7 @@ struct MapLayout {
       {PropKind::Lamp, {188.0f, 59.0f}},
       {PropKind::Lamp, {62.0f, 131.0f}, 180.0f},
       {PropKind::Lamp, {98.0f, 141.0f}, 180.0f},
-      {PropKind::Lamp, {166.0f, 131.0f}, 180.0f},
+      {PropKind::Lamp, {160.0f, 131.0f}, 180.0f},  // clear of the turn from road C onto the new road
       {PropKind::Lamp, {135.0f, 100.0f}, 90.0f},
       {PropKind::Lamp, {125.0f, 30.0f}, 270.0f},
       // Trees: the park in the south-west, the verges and the gardens.
@@ -198,7 +202,7 @@ struct MapLayout {
       // Mission 2's pipe bridge north of its site.
       {PropKind::PipeRack, {122.5f, 82.2f}, 90.0f},
       // The new road: heaps of gravel waiting for the roller.
-      {PropKind::SandPile, {188.0f, 120.0f}, 0.0f, 0.8f},
+      {PropKind::SandPile, {201.0f, 112.0f}, 0.0f, 0.8f},  // beyond road D, off the way onto the new road
       {PropKind::Cone, {174.0f, 76.0f}},
       {PropKind::Cone, {186.0f, 76.0f}},
       {PropKind::Barrier, {180.0f, 72.5f}},
@@ -366,10 +370,12 @@ struct MapLayout {
   // pouring at three places one after another (it stops on each heading south,
   // its chute pouring behind it); then the roller, from the depot, flattens the
   // gravel heaps laid along the road's centre line, and a camera above the
-  // road's south end shows the finished road. The heaps lie in the west lane,
-  // clear of the mixer, which stays where its last pour left it.
+  // road's south end shows the finished road. The pours stand in the east lane
+  // and the heaps lie in the west lane, so the mixer, which stays where its
+  // last pour left it, leaves the roller a clear lane.
   struct Mission10 {
     float roadX = 180.0f;
+    float placesX = 182.6f;
     float gravelX = 176.0f;
     std::vector<float> placesZ{122.0f, 108.0f, 94.0f};
     float placesHeading = 180.0f;

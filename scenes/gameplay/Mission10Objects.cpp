@@ -41,7 +41,7 @@ GameObject& BuildPlace(Engine& engine, Transform& group, int index, float z, con
   const MapLayout& m = kMap;
   const scene::Palette& p = scene::kPalette;
   ParkingPlaceLayout layout;
-  layout.pose = scene::Pose{{m.mission10.roadX, m.groundTop + v.mixerRootHeight, z}, m.mission10.placesHeading};
+  layout.pose = scene::Pose{{m.mission10.placesX, m.groundTop + v.mixerRootHeight, z}, m.mission10.placesHeading};
   layout.footprint = v.placeFootprint;
   layout.leadingFace = v.leadingFace;
   layout.snapsToPlace = true;

@@ -9,6 +9,7 @@
 #include "game/common/ParkingGuide.h"
 #include "game/excavation/BuldozerHandMechanim.h"
 #include "game/excavation/BuldozerWorker.h"
+#include "game/excavation/OntriggerDestroyMe.h"
 #include "game/excavation/Parking.h"
 #include "game/flow/LevelStartingMechanism.h"
 #include "game/flow/MissionObjective.h"
@@ -60,6 +61,9 @@ struct Mission2Values {
   // The leak at the bridge's near side, where the lifted basket comes.
   Vec3 waterAt{122.5f, kMap.groundTop + 3.0f, 81.4f};
   float dripHeight = 3.0f;
+  // The site's lot: the crane driving onto it, by whichever way, is told what to do there.
+  Vec3 arrivalAt{117.5f, kMap.groundTop, 80.5f};
+  Vec3 arrivalSize{19.0f, 6.0f, 23.0f};
   Vec3 animCamAt{128.5f, kMap.groundTop + 4.5f, 72.0f};
   Vec3 animCamLookAt{122.5f, kMap.groundTop + 2.5f, 80.0f};
   float fieldOfView = 50.0f;
@@ -73,6 +77,7 @@ struct Mission2Objects {
   Ref<GameObject> buldozerParking;
   Ref<GameObject> water;
   Ref<GameObject> animCam;
+  Ref<GameObject> arrival;  // OntriggerDestroyMe over the lot
 };
 
 GameObject& BuildPipePlace(Engine& engine, Transform& root) {
@@ -128,6 +133,10 @@ Mission2Objects BuildMission2Objects(MissionSite& site) {
   o.buldozerParking = BuildParkingPlace(site.root, "BuldozerParkingL2", v.buldozerPlace, g);
   o.water = BuildWater(engine, site.root);
 
+  GameObject& arrival = scene::Node(engine, "Lev2Arrival", &site.root, v.arrivalAt);
+  scene::Trigger(arrival, v.arrivalSize, Vec3(0.0f, 0.5f * v.arrivalSize.y, 0.0f));
+  o.arrival = arrival;
+
   GameObject& cam = scene::Node(engine, "AnimCamL2", &site.root, v.animCamAt);
   cam.AddComponent<Camera>().fieldOfView = v.fieldOfView;
   cam.transform().SetRotation(FollowCamera::LookRotation(v.animCamLookAt - v.animCamAt));
@@ -179,6 +188,7 @@ void WireMission2(MissionSite& site) {
   pipeTask.Worker = r.worker.figure.root;
   pipeTask.ExcParking = m2.craneParking;
   pipeTask.RuntimeInstr = frame.RuntimeInstruct;
+  m2.arrival->AddComponent<OntriggerDestroyMe>().RuntimeInstr = frame.RuntimeInstruct;
 
   Parking& cp = AddParkingTask(*m2.craneParking, v.cranePlace.pose);
   cp.RuntimeInstr = frame.RuntimeInstruct;

@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.h"
 #include "game/pipework/ChildCounter.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace ws {
@@ -24,7 +25,7 @@ class Mission10SceneTest : public test::MissionSceneTest {
   // Comes down the road from 10 m north of the place, as the player does.
   void PourAt(int i) {
     const float z = kMap.mission10.placesZ[i];
-    const float x = kMap.mission10.roadX;
+    const float x = kMap.mission10.placesX;
     if (i == 0) Place("Mixture", scene::Pose{{x, -2.1f, z + 10.0f}, 180.0f});
     ASSERT_TRUE(DriveToward(
         Obj("Mixture"), Vec2(x, z - 20.0f), 1.0f, [&] { return PlaceTaken(i); }, 15.0))
@@ -85,6 +86,39 @@ TEST_F(Mission10SceneTest, ThreePoursThenTheRollerFlattensTheGravelAndTheRoadIsS
   EXPECT_FALSE(GameManager::Instance()->isCompleted) << "not yet";
   StepSeconds(0.2);
   EXPECT_TRUE(GameManager::Instance()->isCompleted);
+}
+
+// What stands in the roller's way once the mixer has made its last pour: a
+// solid hit by a ray along the lane, or one standing up from the ground where
+// the roller turns off road C onto the strip.
+TEST_F(Mission10SceneTest, AfterTheLastPourTheRollersLaneAndTheWayOntoTheStripAreOpen) {
+  for (int i = 0; i < 3; ++i) {
+    PourAt(i);
+    StepSeconds(5.2);
+  }
+  ASSERT_TRUE(Drive("Roller").driverControl()) << "the roller's turn";
+  const PhysicsWorld& world = PhysicsWorld::Of(engine);
+  const MapLayout::Mission10& m = kMap.mission10;
+  const float g = kMap.groundTop;
+  const auto obstacle = [](const std::optional<RaycastHit>& hit) {
+    return hit && hit->collider ? hit->collider->gameObject().name : std::string();
+  };
+  // The lane: the roller's width (2.3 m) and 1.75 m of play either side, from
+  // the strip's north end to past the last heap.
+  const float northEnd = 128.0f, pastLast = m.gravelZ.back() - 4.0f;
+  for (float dx : {-2.9f, -1.45f, 0.0f, 1.45f, 2.9f})
+    for (float h : {0.3f, 1.2f, 2.4f}) {
+      const Vec3 from(m.gravelX + dx, g + h, northEnd);
+      EXPECT_EQ(obstacle(world.Raycast(from, Vec3(0.0f, 0.0f, -1.0f), northEnd - pastLast)), "")
+          << "across the lane at " << dx << " m, " << h << " m up";
+    }
+  // The turn off road C (its south kerb at z 132) onto the strip's west half,
+  // and the verge between the strip and road D: nothing stands up from the ground.
+  for (float x = 164.0f; x <= 190.0f; x += 0.5f)
+    for (float z = 120.0f; z <= 132.0f; z += 0.5f) {
+      const auto hit = world.Raycast(Vec3(x, g + 8.0f, z), Vec3(0.0f, -1.0f, 0.0f), 7.95f);
+      EXPECT_EQ(obstacle(hit), "") << "at " << x << " " << z;
+    }
 }
 
 }  // namespace
