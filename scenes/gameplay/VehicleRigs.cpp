@@ -47,14 +47,8 @@ struct RigValues {
               .maxSteeringAngle = 28.0f,
               .suspensionStiffness = 40.0f,
               .steeringAtTopSpeed = 0.5f};
-  Drive picker{.mass = 9000.0f,
-               .engineForce = 20000.0f,
-               .rollingResistance = 3000.0f,
-               .topSpeed = 7.0f,
-               .reverseSpeed = 3.0f,
-               .wheelRadius = 0.45f,
-               .halfTrack = 1.0f,
-               .axleZ = {1.3f, -1.3f},
+  Drive picker{.mass = 9000.0f, .engineForce = 20000.0f, .rollingResistance = 3000.0f, .topSpeed = 7.0f,
+               .reverseSpeed = 3.0f, .wheelRadius = 0.45f, .halfTrack = 1.0f, .axleZ = {1.3f, -1.3f},
                .steeringAtTopSpeed = 0.5f};
   Drive van{.mass = 3200.0f,
             .engineForce = 9000.0f,
@@ -66,18 +60,9 @@ struct RigValues {
             .axleZ = {1.55f, -1.45f},
             .tyreWidth = 0.26f,
             .steeringAtTopSpeed = 0.5f};
-  Drive loader{.mass = 14000.0f,
-               .engineForce = 30000.0f,
-               .rollingResistance = 4500.0f,
-               .topSpeed = 6.0f,
-               .reverseSpeed = 3.0f,
-               .wheelRadius = 0.6f,
-               .halfTrack = 1.05f,
-               .axleZ = {1.4f, -1.4f},
-               .maxSteeringAngle = 34.0f,
-               .suspensionStiffness = 40.0f,
-               .tyreWidth = 0.5f,
-               .steeringAtTopSpeed = 0.5f};
+  Drive loader{.mass = 14000.0f, .engineForce = 45000.0f, .rollingResistance = 48000.0f, .topSpeed = 5.5f,
+               .reverseSpeed = 3.5f, .wheelRadius = 0.6f, .halfTrack = 1.05f, .axleZ = {1.4f, -1.4f},
+               .maxSteeringAngle = 36.0f, .suspensionStiffness = 40.0f, .tyreWidth = 0.5f};
   Drive mixer{.mass = 20000.0f,
               .engineForce = 34000.0f,
               .rollingResistance = 5100.0f,
