@@ -15,6 +15,7 @@ void RegisterScenes(Engine& engine) {
   scenes.Register(SceneNames::kLoading, BuildLoadingScene);
   scenes.Register(SceneNames::kGamePlay, BuildGamePlayScene);
   SoundBank::InstallButtonClicks(engine);
+  SoundBank::InstallListener(engine);
 }
 
 }  // namespace ws

@@ -188,16 +188,57 @@ std::shared_ptr<AudioClip> HammerHit(int sampleRate) {
 
 std::shared_ptr<AudioClip> SiteAmbience(int sampleRate) {
   sampleRate = std::max(sampleRate, 8000);
-  auto clip = Make("site_ambience", sampleRate, 2 * sampleRate);
-  // Whole cycles in two seconds (multiples of 0.5 Hz) so the bed loops without a seam;
-  // amplitudes fall with frequency, like wind.
+  const int length = kAmbienceSeconds * sampleRate;
+  // Made a second longer than the loop; that second is faded into the start
+  // so the noise beds close without a seam.
+  const int overlap = sampleRate;
+  std::vector<double> bed(static_cast<size_t>(length + overlap), 0.0);
   Noise noise(53);
-  std::vector<Partial> partials;
-  for (int i = 0; i < 48; ++i) {
-    const double hz = 0.5 * std::round(2.0 * (70.0 + 1400.0 * std::pow(0.5 + 0.5 * noise.Next(), 2.0)));
-    partials.push_back({hz, 30.0 / hz, kTau * noise.Next()});
+  const double rate = sampleRate;
+  // Gusts: the wind's loudness follows slow swells of whole cycles over the
+  // loop, so the loop ends where it began; far traffic is a steady low rumble.
+  const double gustPhase[3] = {kTau * noise.Next(), kTau * noise.Next(), kTau * noise.Next()};
+  const double windCut = 1.0 - std::exp(-kTau * 500.0 / rate), rumbleCut = 1.0 - std::exp(-kTau * 90.0 / rate);
+  double wind1 = 0.0, wind2 = 0.0, rumble1 = 0.0, rumble2 = 0.0;
+  for (size_t i = 0; i < bed.size(); ++i) {
+    const double t = static_cast<double>(i) / rate / kAmbienceSeconds;  // loops per sample
+    const double gust = 0.55 + 0.25 * std::sin(kTau * t + gustPhase[0]) +
+                        0.15 * std::sin(kTau * 3.0 * t + gustPhase[1]) + 0.08 * std::sin(kTau * 7.0 * t + gustPhase[2]);
+    const double white = noise.Next();
+    wind1 += windCut * (white - wind1);
+    wind2 += windCut * (wind1 - wind2);
+    rumble1 += rumbleCut * (white - rumble1);
+    rumble2 += rumbleCut * (rumble1 - rumble2);
+    bed[i] = 2.2 * gust * wind2 + 5.0 * rumble2;
   }
-  AddPartials(*clip, partials, 0.5, 0.4);  // a slow swell
+  for (int i = 0; i < overlap; ++i) {
+    const double w = static_cast<double>(i) / overlap;
+    bed[static_cast<size_t>(i)] = w * bed[static_cast<size_t>(i)] + (1.0 - w) * bed[static_cast<size_t>(length + i)];
+  }
+  auto clip = Make("site_ambience", sampleRate, length);
+  for (int i = 0; i < length; ++i)
+    clip->samples[static_cast<size_t>(i)] = static_cast<float>(bed[static_cast<size_t>(i)]);
+  // Far work at uneven times: knocks of metal on metal and a bird, each
+  // starting and ending at silence within the loop.
+  struct Far {
+    double at, hz, seconds, level, sweep;  // sweep: the pitch's rise over the sound, a share
+  };
+  const Far events[] = {{1.7, 310.0, 0.35, 0.30, 0.0},   {2.3, 305.0, 0.30, 0.22, 0.0},
+                        {6.9, 2900.0, 0.09, 0.10, 0.35}, {7.15, 3100.0, 0.08, 0.08, 0.3},
+                        {11.4, 190.0, 0.5, 0.28, -0.1},  {15.2, 420.0, 0.25, 0.18, 0.0},
+                        {15.9, 415.0, 0.25, 0.15, 0.0},  {16.5, 418.0, 0.25, 0.12, 0.0},
+                        {19.8, 2600.0, 0.12, 0.09, 0.4}, {21.6, 260.0, 0.4, 0.25, 0.0}};
+  for (const Far& e : events) {
+    const int from = static_cast<int>(e.at * rate), count = static_cast<int>(e.seconds * rate);
+    double phase = 0.0;
+    for (int k = 0; k < count && from + k < length; ++k) {
+      const double u = static_cast<double>(k) / count;
+      phase += kTau * e.hz * (1.0 + e.sweep * u) / rate;
+      const double envelope = std::min(1.0, u * 40.0) * std::pow(1.0 - u, 3.0);
+      clip->samples[static_cast<size_t>(from + k)] +=
+          static_cast<float>(e.level * envelope * (std::sin(phase) + 0.4 * std::sin(2.76 * phase)));
+    }
+  }
   Normalize(*clip, 0.5f);
   return clip;
 }

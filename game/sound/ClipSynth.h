@@ -25,7 +25,10 @@ std::shared_ptr<AudioClip> HydraulicWhine(int sampleRate = 44100);
 std::shared_ptr<AudioClip> Thud(int sampleRate = 44100);
 std::shared_ptr<AudioClip> Clunk(int sampleRate = 44100);
 std::shared_ptr<AudioClip> HammerHit(int sampleRate = 44100);
-// A quiet site bed (wind and far traffic) that loops every two seconds.
+// A quiet site bed: gusts of wind, far traffic and now and then far work or a
+// bird, kAmbienceSeconds long so that a player does not hear it repeat; loops
+// without a seam.
+inline constexpr int kAmbienceSeconds = 24;
 std::shared_ptr<AudioClip> SiteAmbience(int sampleRate = 44100);
 
 }  // namespace ClipSynth

@@ -1,6 +1,7 @@
 #include "game/sound/DigSound.h"
 
 #include "game/sound/SoundBank.h"
+#include "platform/core/Transform.h"
 
 namespace ws {
 
@@ -15,7 +16,7 @@ void DigSound::Update() {
   if (Carrying() == carrying_) return;
   carrying_ = !carrying_;
   ++thuds_;
-  SoundBank::PlayEffect(engine(), SoundBank::Thud(), volume);
+  SoundBank::PlayEffect(engine(), SoundBank::Thud(), volume, transform().position());
 }
 
 }  // namespace ws

@@ -1,6 +1,7 @@
 #include "game/sound/HammerSound.h"
 
 #include "game/sound/SoundBank.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
 
 namespace ws {
@@ -11,7 +12,7 @@ void HammerSound::Update() {
   const int count = a->TriggerCount("HitHammer");
   if (seen_ >= 0 && count > seen_) {
     ++hits_;
-    SoundBank::PlayEffect(engine(), SoundBank::Hammer(), volume);
+    SoundBank::PlayEffect(engine(), SoundBank::Hammer(), volume, transform().position());
   }
   seen_ = count;
 }

@@ -26,6 +26,7 @@ void HydraulicSound::Awake() {
   auto& source = gameObject().AddComponent<AudioSource>();
   source.clip = SoundBank::Whine();
   source.loop = true;
+  source.spatial = true;
   source_ = source;
 }
 

@@ -11,7 +11,7 @@ void MagnetSound::Update() {
   const int now = transform().childCount();
   if (now > children_) {
     ++clunks_;
-    SoundBank::PlayEffect(engine(), SoundBank::Clunk(), volume);
+    SoundBank::PlayEffect(engine(), SoundBank::Clunk(), volume, transform().position());
   }
   children_ = now;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ws::SoundBank {
@@ -63,14 +65,27 @@ std::shared_ptr<AudioClip> Hammer() {
 
 std::shared_ptr<AudioClip> Ambience() {
   static const std::shared_ptr<AudioClip> clip =
-      Deferred("site_ambience", 2 * kRate, [] { return ClipSynth::SiteAmbience(); });
+      Deferred("site_ambience", ClipSynth::kAmbienceSeconds * kRate, [] { return ClipSynth::SiteAmbience(); });
   return clip;
 }
 
-void PlayEffect(Engine& engine, std::shared_ptr<AudioClip> clip, float volume) {
+void PlayEffect(Engine& engine, std::shared_ptr<AudioClip> clip, float volume, Vec3 where) {
   VoiceSettings s;
   s.volume = volume;
-  AudioSystem::Of(engine).PlayOneShot(std::move(clip), s);
+  AudioSystem& audio = AudioSystem::Of(engine);
+  s.pan = audio.PanAt(where);
+  audio.PlayOneShot(std::move(clip), s);
+}
+
+void InstallListener(Engine& engine) {
+  const Engine* e = &engine;
+  AudioSystem::Of(engine).SetListener([e](Vec3& position, Quat& rotation) {
+    const Camera* camera = Camera::Current(*e);
+    if (!camera) return false;
+    position = camera->transform().position();
+    rotation = camera->transform().rotation();
+    return true;
+  });
 }
 
 void InstallButtonClicks(Engine& engine) {

@@ -3,6 +3,7 @@
 
 #include "game/sound/ClipSynth.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Math.h"
 
 namespace ws {
 
@@ -22,8 +23,12 @@ std::shared_ptr<AudioClip> Clunk();
 std::shared_ptr<AudioClip> Hammer();
 std::shared_ptr<AudioClip> Ambience();
 
-// A work sound to its end, in the effects group, held by the global pause.
-void PlayEffect(Engine& engine, std::shared_ptr<AudioClip> clip, float volume);
+// A work sound to its end, in the effects group, held by the global pause,
+// heard from `where` (left or right of the listener).
+void PlayEffect(Engine& engine, std::shared_ptr<AudioClip> clip, float volume, Vec3 where);
+
+// Sounds are heard from the camera that renders.
+void InstallListener(Engine& engine);
 
 // Every button of every screen clicks, also on the pause screen; the click
 // belongs to no scene, so the button that loads the next screen is heard.

@@ -14,6 +14,7 @@ namespace ws {
 void VehicleSound::Awake() {
   auto& source = gameObject().AddComponent<AudioSource>();
   source.loop = true;
+  source.spatial = true;
   source_ = source;
 }
 

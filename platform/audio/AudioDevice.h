@@ -40,7 +40,7 @@ class NullAudioDevice : public AudioDevice {
   double carry_ = 0.0;
 };
 
-// The sound card through SDL, mixing mono float at 44.1 kHz.
+// The sound card through SDL, mixing stereo float at 44.1 kHz.
 std::unique_ptr<AudioDevice> MakeSdlAudioDevice();
 
 }  // namespace ws

@@ -42,6 +42,8 @@ class AudioSource : public Component {
   float pitch = 1.0f;  // playback speed: 2 is an octave up
   AudioGroup group = AudioGroup::Effects;
   bool ignorePause = false;
+  float pan = 0.0f;      // -1 left to 1 right, when not spatial
+  bool spatial = false;  // left or right of the listener, as its object stands (AudioSystem::SetListener)
   void Play();
   void Stop();
   // True from Play until the clip ends (never, when looping) or Stop. The
@@ -60,7 +62,9 @@ class AudioSource : public Component {
         loop(o.loop),
         pitch(o.pitch),
         group(o.group),
-        ignorePause(o.ignorePause) {}
+        ignorePause(o.ignorePause),
+        pan(o.pan),
+        spatial(o.spatial) {}
 
  private:
   friend class AudioSystem;

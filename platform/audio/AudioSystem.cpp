@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 
 namespace ws {
 
@@ -53,17 +54,28 @@ bool AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
   return true;
 }
 
-namespace {
-VoiceSettings SettingsOf(const AudioSource& s) {
+float AudioSystem::PanAt(Vec3 world) const {
+  Vec3 at(0.0f);
+  Quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+  if (!listener_ || !listener_(at, rotation)) return 0.0f;
+  const Vec3 toward = world - at;
+  const float distance = glm::length(toward);
+  if (distance < 1e-3f) return 0.0f;
+  // Never wholly in one ear: a machine beside the player is still heard on both sides.
+  constexpr float kWidth = 0.8f;
+  return kWidth * std::clamp(glm::dot(toward / distance, rotation * Vec3(1.0f, 0.0f, 0.0f)), -1.0f, 1.0f);
+}
+
+VoiceSettings AudioSystem::SettingsOf(const AudioSource& s) const {
   VoiceSettings v;
   v.volume = s.volume;
   v.pitch = s.pitch;
   v.loop = s.loop;
   v.group = s.group;
   v.ignorePause = s.ignorePause;
+  v.pan = s.spatial ? PanAt(s.transform().position()) : s.pan;
   return v;
 }
-}  // namespace
 
 void AudioSystem::PlayOneShot(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
   VoiceSettings once = settings;

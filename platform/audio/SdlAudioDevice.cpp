@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <string>
 
@@ -9,12 +10,30 @@
 namespace ws {
 namespace {
 
+// ALSA writes its own lines to stderr when it finds no card (eight of them
+// before the game's one line saying so). SDL loads the same library on
+// demand, so a handler set here reaches it and keeps them off the terminal.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaChatter() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;  // no ALSA at all: nothing to silence
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+    return true;  // kept loaded: the handler lives in the library
+  }();
+  (void)done;
+}
+
 class SdlAudioDevice : public AudioDevice {
  public:
   ~SdlAudioDevice() override { Close(); }
 
   bool Open(AudioMixer& mixer, Log& log) override {
     Close();
+    SilenceAlsaChatter();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log.Write(std::string("audio: no sound device (") + SDL_GetError() + "), playing silence");
       return false;
@@ -22,7 +41,7 @@ class SdlAudioDevice : public AudioDevice {
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
-    want.channels = 1;
+    want.channels = 2;  // machines sound left and right of the player
     want.samples = 1024;
     want.callback = &SdlAudioDevice::Fill;
     want.userdata = &mixer;
@@ -53,7 +72,7 @@ class SdlAudioDevice : public AudioDevice {
  private:
   static void SDLCALL Fill(void* user, Uint8* stream, int len) {
     auto* mixer = static_cast<AudioMixer*>(user);
-    mixer->Mix({reinterpret_cast<float*>(stream), static_cast<size_t>(len) / sizeof(float)});
+    mixer->MixStereo({reinterpret_cast<float*>(stream), static_cast<size_t>(len) / sizeof(float)});
   }
 
   SDL_AudioDeviceID device_ = 0;

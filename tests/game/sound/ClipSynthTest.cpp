@@ -71,13 +71,38 @@ TEST(ClipSynthTest, HeavyMachinesHumLowerThanTheVan) {
   EXPECT_GT(whine, van);
 }
 
-TEST(ClipSynthTest, AmbienceLoopsQuietlyEveryTwoSeconds) {
-  auto bed = ClipSynth::SiteAmbience(8000);
+// A bed that repeats every few seconds is heard repeating: this one is long,
+// no stretch of it comes back within the loop, and it swells and falls.
+TEST(ClipSynthTest, AmbienceIsLongQuietAndNeverRepeatsWithinItsLoop) {
+  constexpr int kRate = 8000;
+  auto bed = ClipSynth::SiteAmbience(kRate);
   EXPECT_EQ(bed->name, "site_ambience");
-  EXPECT_FLOAT_EQ(bed->length(), 2.0f);
+  EXPECT_GE(bed->length(), 20.0f);
   EXPECT_GT(Peak(*bed), 0.2f);
   EXPECT_LE(Peak(*bed), 0.5f);
   EXPECT_LE(std::abs(bed->samples.front() - bed->samples.back()), LargestStep(*bed) * 1.01f);
+  const auto& s = bed->samples;
+  const size_t piece = 2 * kRate;
+  const auto correlation = [&](size_t a, size_t b) {
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (size_t i = 0; i < piece; ++i) {
+      ab += static_cast<double>(s[a + i]) * s[b + i];
+      aa += static_cast<double>(s[a + i]) * s[a + i];
+      bb += static_cast<double>(s[b + i]) * s[b + i];
+    }
+    return ab / std::sqrt(aa * bb);
+  };
+  for (size_t lag = kRate / 2; lag + piece <= s.size(); lag += kRate / 2)
+    EXPECT_LT(correlation(0, lag), 0.3) << "the first two seconds come back at " << lag / kRate << " s";
+  // One-second loudness: the wind swells and falls over the loop.
+  double quiet = 1e9, loud = 0.0;
+  for (size_t from = 0; from + kRate <= s.size(); from += kRate) {
+    double e = 0.0;
+    for (size_t i = from; i < from + kRate; ++i) e += static_cast<double>(s[i]) * s[i];
+    quiet = std::min(quiet, e);
+    loud = std::max(loud, e);
+  }
+  EXPECT_GT(loud, 2.0 * quiet);
 }
 
 TEST(ClipSynthTest, StrikesStartSoftlyAreShortAndDieAway) {

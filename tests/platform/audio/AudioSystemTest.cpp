@@ -40,7 +40,11 @@ class AudioTest : public test::EngineTest {
 // Reading the mix by hand: the silent device must not move playback itself.
 class ManualMixTest : public AudioTest {
  protected:
-  ManualMixTest() { audio.UseDevice(std::make_unique<NullAudioDevice>(false)); }
+  ManualMixTest() {
+    audio.UseDevice(std::make_unique<NullAudioDevice>(false));
+    // These read the clips' own samples; the ramps that smooth every edge have their own tests.
+    audio.mixer().SetRampSeconds(0.0);
+  }
 };
 
 TEST_F(ManualMixTest, PauseSilencesTheMixAndHoldsThePlace) {

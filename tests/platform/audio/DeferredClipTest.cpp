@@ -36,6 +36,8 @@ double Energy(const std::vector<float>& v) { return std::inner_product(v.begin()
 
 class DeferredClipTest : public test::EngineTest {
  protected:
+  // These read the clips' own samples; the ramps that smooth every edge have their own tests.
+  DeferredClipTest() { audio.mixer().SetRampSeconds(0.0); }
   AudioSystem& audio = AudioSystem::Of(engine);
   AudioSource& source = engine.CreateObject("Speaker").AddComponent<AudioSource>();
   std::vector<float> Mix(int n) {
