@@ -50,16 +50,9 @@ struct RigValues {
   Drive picker{.mass = 9000.0f, .engineForce = 20000.0f, .rollingResistance = 3000.0f, .topSpeed = 7.0f,
                .reverseSpeed = 3.0f, .wheelRadius = 0.45f, .halfTrack = 1.0f, .axleZ = {1.3f, -1.3f},
                .steeringAtTopSpeed = 0.5f};
-  Drive van{.mass = 3200.0f,
-            .engineForce = 9000.0f,
-            .rollingResistance = 1350.0f,
-            .topSpeed = 13.0f,
-            .reverseSpeed = 4.0f,
-            .wheelRadius = 0.38f,
-            .halfTrack = 0.85f,
-            .axleZ = {1.55f, -1.45f},
-            .tyreWidth = 0.26f,
-            .steeringAtTopSpeed = 0.5f};
+  Drive van{.mass = 3200.0f, .engineForce = 15500.0f, .rollingResistance = 22500.0f, .topSpeed = 8.5f,
+            .reverseSpeed = 5.0f, .wheelRadius = 0.38f, .halfTrack = 0.85f, .axleZ = {1.55f, -1.45f},
+            .tyreWidth = 0.26f};
   Drive loader{.mass = 14000.0f, .engineForce = 45000.0f, .rollingResistance = 48000.0f, .topSpeed = 5.5f,
                .reverseSpeed = 3.5f, .wheelRadius = 0.6f, .halfTrack = 1.05f, .axleZ = {1.4f, -1.4f},
                .maxSteeringAngle = 36.0f, .suspensionStiffness = 40.0f, .tyreWidth = 0.5f};
