@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -17,7 +18,9 @@ enum class NavLayer : std::uint8_t { Fixed = 1, Moving = 2 };
 class NavGrid {
  public:
   NavGrid() = default;
-  NavGrid(Vec2 min, Vec2 max, float cellSize);
+  // Clearances are kept up to `maxClearance` metres (further reads as that),
+  // so a change is laid again only as far round it.
+  NavGrid(Vec2 min, Vec2 max, float cellSize, float maxClearance = 8.0f);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -38,24 +41,42 @@ class NavGrid {
   void ClearLayer(NavLayer layer);
 
   bool Solid(int x, int z) const { return !Inside(x, z) || solid_[static_cast<size_t>(Index(x, z))] != 0; }
-  // Distances again after footprints changed; until then the old ones hold.
+  // Distances again after footprints changed (the whole grid the first time,
+  // then only round what changed); until then the old ones hold.
   void Rebuild();
-  // Metres from the cell's centre to the nearest obstacle (outside the grid is one), after Rebuild.
+  float maxClearance() const { return maxClearance_; }
+  // Metres from the cell's centre to the nearest obstacle (outside the grid is
+  // one), after Rebuild, at most maxClearance.
   float Clearance(int x, int z) const { return Inside(x, z) ? clearance_[static_cast<size_t>(Index(x, z))] : 0.0f; }
   float ClearanceAt(Vec2 p) const;
+  // By Index, the cell known to be inside (a planner's inner loop).
+  float ClearanceOf(int index) const { return clearance_[static_cast<size_t>(index)]; }
   // Goes up by one at every Rebuild, so a planner knows its plan is stale.
   std::uint32_t revision() const { return revision_; }
 
  private:
   template <class Distance>
   void Mark(Vec2 lo, Vec2 hi, NavLayer layer, Distance distance);
+  void Touch(int x0, int z0, int x1, int z1);
+  void RebuildWindow(int x0, int z0, int x1, int z1, int ix0, int iz0, int ix1, int iz1);
+
+  // Cells, inclusive; empty while x1 < x0.
+  struct Box {
+    int x0 = std::numeric_limits<int>::max(), z0 = std::numeric_limits<int>::max();
+    int x1 = std::numeric_limits<int>::min(), z1 = std::numeric_limits<int>::min();
+  };
 
   Vec2 min_{0.0f};
   float cell_ = 1.0f;
+  float maxClearance_ = 8.0f;
   int width_ = 0, height_ = 0;
+  bool built_ = false;
+  int dirtyX0_ = std::numeric_limits<int>::max(), dirtyZ0_ = std::numeric_limits<int>::max();
+  int dirtyX1_ = std::numeric_limits<int>::min(), dirtyZ1_ = std::numeric_limits<int>::min();
+  Box layerBox_[2];                  // where each layer has marked cells
   std::vector<std::uint8_t> solid_;  // NavLayer bits
   std::vector<float> clearance_;
-  std::vector<double> work_, line_, parabolaZ_;
+  std::vector<double> work_, line_, out_, parabolaZ_;
   std::vector<int> parabolaV_;
   std::uint32_t revision_ = 0;
 };

@@ -11,10 +11,7 @@ constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 
 }  // namespace
 
-bool RoutePlanner::Free(int index) const {
-  const int w = grid_->width();
-  return grid_->Clearance(index % w, index / w) >= request_.clearance;
-}
+bool RoutePlanner::Free(int index) const { return grid_->ClearanceOf(index) >= request_.clearance; }
 
 bool RoutePlanner::IsGoal(int index) const {
   const int w = grid_->width();
@@ -39,13 +36,13 @@ bool RoutePlanner::AheadAt(Vec2 p) const {
 
 float RoutePlanner::Heuristic(int index) const {
   const int w = grid_->width();
-  const float d = glm::length(grid_->CentreOf(index % w, index / w) - request_.goal.at);
-  return std::max(0.0f, d - std::max(request_.goal.maxReach, grid_->cellSize() * 0.75f));
+  return HeuristicAt(grid_->CentreOf(index % w, index / w));
 }
 
+float RoutePlanner::HeuristicAt(Vec2 p) const { return std::max(0.0f, glm::length(p - request_.goal.at) - goalReach_); }
+
 float RoutePlanner::StepCost(int index, float length) const {
-  const int w = grid_->width();
-  const float spare = grid_->Clearance(index % w, index / w) - request_.clearance;
+  const float spare = grid_->ClearanceOf(index) - request_.clearance;
   if (nearRange <= 0.0f || spare >= nearRange) return length;
   return length * (1.0f + nearWeight * (1.0f - std::max(spare, 0.0f) / nearRange));
 }
@@ -58,6 +55,7 @@ void RoutePlanner::Begin(const NavGrid& grid, const RouteRequest& request) {
   else
     request_.heading = glm::normalize(request_.heading);
   coneCos_ = std::cos(glm::radians(request_.forwardCone));
+  goalReach_ = std::max(request_.goal.maxReach, grid.cellSize() * 0.75f);
   revision_ = grid.revision();
   expansions_ = 0;
   pushes_ = 0;
@@ -155,10 +153,12 @@ RoutePlanner::Status RoutePlanner::Step(int budget) {
     for (int k = 0; k < 8; ++k) {
       const int nx = cx + kDx[k], nz = cz + kDz[k];
       if (!grid_->Inside(nx, nz)) continue;
-      const int ni = grid_->Index(nx, nz);
-      if (!Free(ni) || !Ahead(ni)) continue;
+      const int ni = top.index + kDz[k] * w + kDx[k];
+      if (!Free(ni)) continue;
       // A diagonal step only where both cells beside it are open too.
-      if (k >= 4 && (!Free(grid_->Index(cx + kDx[k], cz)) || !Free(grid_->Index(cx, cz + kDz[k])))) continue;
+      if (k >= 4 && (!Free(top.index + kDx[k]) || !Free(top.index + kDz[k] * w))) continue;
+      const Vec2 centre = grid_->CentreOf(nx, nz);
+      if (!AheadAt(centre)) continue;
       const auto n = static_cast<size_t>(ni);
       const float g = g_[c] + StepCost(ni, k >= 4 ? cell * 1.41421356f : cell);
       if (stamp_[n] == search_ && (closed_[n] || g >= g_[n])) continue;
@@ -166,7 +166,7 @@ RoutePlanner::Status RoutePlanner::Step(int budget) {
       closed_[n] = 0;
       g_[n] = g;
       parent_[n] = top.index;
-      open_.push_back({g + Heuristic(ni), pushes_++, ni});
+      open_.push_back({g + HeuristicAt(centre), pushes_++, ni});
       std::push_heap(open_.begin(), open_.end(), later);
     }
   }

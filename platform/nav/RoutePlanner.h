@@ -60,6 +60,7 @@ class RoutePlanner {
   bool AheadAt(Vec2 p) const;
   bool IsGoal(int index) const;
   float Heuristic(int index) const;
+  float HeuristicAt(Vec2 p) const;
   float StepCost(int index, float length) const;
   bool Escape(int start);
   void Finish(int goal);
@@ -87,6 +88,7 @@ class RoutePlanner {
   std::vector<Vec2> path_;
   float length_ = 0.0f;
   float coneCos_ = 0.5f;
+  float goalReach_ = 0.0f;
   std::vector<Vec2> raw_;
   std::vector<float> rawClear_;
 };

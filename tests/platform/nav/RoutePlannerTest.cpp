@@ -60,6 +60,34 @@ TEST(NavGridTest, AThinDiagonalFenceLeavesNoGapAndTheMovingLayerClearsAlone) {
   EXPECT_EQ(grid.ClearanceAt({20.0f, 20.0f}), 0.0f);
 }
 
+// Laying a machine again mends only the clearances round it, and they come
+// out as a whole rebuild gives them.
+TEST(NavGridTest, ALocalRebuildMatchesAWholeOne) {
+  const auto fixed = [](NavGrid& g) {
+    g.AddSegment({2.0f, 20.0f}, {30.0f, 20.0f}, 0.1f);
+    g.AddBox({30.0f, 32.0f}, {3.0f, 2.0f}, 25.0f);
+  };
+  NavGrid grid = Yard();
+  fixed(grid);
+  grid.AddBox({10.0f, 10.0f}, {1.2f, 3.0f}, 0.0f, NavLayer::Moving);
+  grid.Rebuild();
+  // The machine drives off and parks by the wall.
+  grid.ClearLayer(NavLayer::Moving);
+  grid.AddBox({18.0f, 23.0f}, {1.2f, 3.0f}, 90.0f, NavLayer::Moving);
+  grid.Rebuild();
+  NavGrid whole = Yard();
+  fixed(whole);
+  whole.AddBox({18.0f, 23.0f}, {1.2f, 3.0f}, 90.0f, NavLayer::Moving);
+  whole.Rebuild();
+  int differ = 0;
+  for (int z = 0; z < grid.height(); ++z)
+    for (int x = 0; x < grid.width(); ++x) differ += std::abs(grid.Clearance(x, z) - whole.Clearance(x, z)) > 1e-4f;
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(grid.ClearanceAt({10.0f, 10.0f}), whole.ClearanceAt({10.0f, 10.0f}));
+  EXPECT_GT(grid.ClearanceAt({10.0f, 10.0f}), 3.0f);
+  EXPECT_LE(grid.ClearanceAt({10.0f, 8.0f}), grid.maxClearance());
+}
+
 // A wall across the yard at z 20 with a gap of `gap` metres centred on x 20.
 NavGrid WallWithGap(float gap) {
   NavGrid grid = Yard();
