@@ -113,6 +113,47 @@ TEST_F(MiniMapTest, TheCornerViewShowsTheGroundFromAboveWithItsDots) {
   EXPECT_TRUE(Near(pic.At(view.center()), Vec3(1.0f))) << "a disabled map is not drawn";
 }
 
+// A route line: its pieces inside the square, clipped at its edge, in order;
+// a piece wholly outside is left out.
+TEST_F(MiniMapTest, ARouteIsClippedToTheSquare) {
+  const ScreenRect view = map->ViewRect(kScreen);
+  std::vector<Vec2> pieces;
+  MiniMapRouteSegments(*map, kScreen, pieces);
+  EXPECT_TRUE(pieces.empty());
+  // From the target 10 m east, then far north (off the map), then far west (still off).
+  const std::vector<Vec3> route{{100, 0, 50}, {110, 0, 50}, {110, 0, 500}, {-400, 0, 500}};
+  map->SetRoute(route);
+  MiniMapRouteSegments(*map, kScreen, pieces);
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[0], view.center());
+  EXPECT_EQ(pieces[1], map->WorldToScreen(route[1], kScreen));
+  EXPECT_EQ(pieces[2], pieces[1]);
+  EXPECT_NEAR(pieces[3].y, view.y, 1e-3f) << "cut at the top edge";
+  EXPECT_NEAR(pieces[3].x, pieces[1].x, 1e-3f);
+  map->ClearRoute();
+  MiniMapRouteSegments(*map, kScreen, pieces);
+  EXPECT_TRUE(pieces.empty());
+}
+
+// Drawn: the line's colour along it inside the square, under the dots.
+TEST_F(MiniMapTest, TheRouteLineIsDrawnOnTheMap) {
+  WS_REQUIRE_GL();
+  auto& cam = engine.CreateObject("Cam").AddComponent<Camera>();
+  cam.clearFlags = CameraClear::SolidColor;
+  cam.clearColor = Vec4(1.0f);
+  map->routeColor = Vec4(1.0f, 0.0f, 0.0f, 1.0f);
+  const std::vector<Vec3> route{{100, 0, 50}, {115, 0, 50}, {115, 0, 65}};
+  map->SetRoute(route);
+  auto backend = MakeOffscreenBackend(engine);
+  ASSERT_EQ(backend->kind(), BackendKind::Window);
+  engine.RunFrames(1);
+  Picture pic = Capture(*backend);
+  auto isRed = [](Vec3 c) { return c.r > 0.9f && c.g < 0.15f && c.b < 0.15f; };
+  EXPECT_TRUE(isRed(pic.At(map->WorldToScreen({108, 0, 50}, kScreen))));
+  EXPECT_TRUE(isRed(pic.At(map->WorldToScreen({115, 0, 58}, kScreen))));
+  EXPECT_FALSE(isRed(pic.At(map->WorldToScreen({108, 0, 58}, kScreen))));
+}
+
 TEST_F(MiniMapTest, IconsTurnWithTheirObjectPulsingMarkersSwellAndTopMarkersComeLast) {
   MiniMapMarker& goal = Marker("Goal", Vec3(105, 0, 50));
   goal.onTop = true;
