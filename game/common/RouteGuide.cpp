@@ -52,12 +52,21 @@ GameObject* RouteGuide::FindPlayer() const {
   const Camera* camera = Camera::Current(engine());
   const FollowCamera* follow = camera ? camera->gameObject().GetComponent<FollowCamera>() : nullptr;
   const Transform* t = follow ? follow->target.get() : nullptr;
+  if (!t) return nullptr;
   // The machine's root (a camera may follow its swung body) or the walker.
-  for (; t; t = t->parent()) {
-    GameObject& o = t->gameObject();
+  for (const Transform* p = t; p; p = p->parent()) {
+    GameObject& o = p->gameObject();
     if (o.GetComponent<VehicleController>() || o.GetComponent<WalkingCharacter>()) return &o;
   }
-  return nullptr;
+  // A camera following an anchor that keeps up with the walker: the walker beside it.
+  GameObject* nearest = nullptr;
+  float best = 3.0f;
+  for (Component* c : engine().ComponentsOfType<WalkingCharacter>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    const float d = glm::length(Ground(c->transform()) - Ground(*t));
+    if (d < best) best = d, nearest = &c->gameObject();
+  }
+  return nearest;
 }
 
 GameObject* RouteGuide::ChooseTarget(Vec2 from) {
@@ -78,7 +87,7 @@ RouteGoal RouteGuide::GoalFor(const GameObject& target) const {
   const Vec2 at = Ground(target.transform());
   for (const Reach& r : reaches_)
     if (r.target.get() == &target) return {at, r.minReach, r.maxReach};
-  return {at, 0.0f, defaultReach};
+  return {at, 0.0f, 0.0f};
 }
 
 void RouteGuide::ReadMap() {
@@ -106,7 +115,7 @@ void RouteGuide::Plan(Vec2 from, bool forward, bool widened) {
   goalAt_ = goal.at;
   // A place to stand on may itself be shut (inside a heap, against a wall):
   // then any open cell a little further round it.
-  if (widened) goal.maxReach = std::max(goal.maxReach, defaultReach + 4.0f);
+  if (widened) goal.maxReach = std::max(goal.maxReach, shutPlaceReach);
   RouteRequest request{from, goal, clearance_};
   if (forward && player_) {
     const Vec3 f = player_->transform().forward();

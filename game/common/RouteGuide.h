@@ -37,10 +37,10 @@ class RouteGuide : public Component {
   ObstacleBand band;
   float bodyMargin = 0.3f;  // metres kept between a body's side and an obstacle
   float fallbackHalfWidth = 1.3f;
-  float defaultReach = 1.5f;      // a place to stand on: any open cell this near it
+  float shutPlaceReach = 5.0f;    // a place to stand on that is itself shut: any open cell this near it
   float strayDistance = 3.5f;     // metres off the route that plan it again
   float retargetDistance = 1.5f;  // a target that moved this far is planned for again
-  int expansionsPerFrame = 1200;
+  int expansionsPerFrame = 600;
   float retrySeconds = 1.5f;  // after no way was found
   float machineCheckSeconds = 0.5f;
   float machineMoved = 0.5f;    // metres (or ten times as many degrees) a parked machine moves to be laid again
