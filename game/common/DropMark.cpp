@@ -14,35 +14,6 @@ namespace ws {
 
 namespace {
 
-// The world box of a collider's shape; planes (endless ground) have none.
-std::optional<DrawnBox> WorldBox(const Collider& c) {
-  const ColliderGeometry g = c.geometry();
-  Vec3 half(0.5f);
-  switch (g.kind) {
-    case ColliderGeometry::Kind::Box:
-      half = 0.5f * g.size;
-      break;
-    case ColliderGeometry::Kind::Sphere:
-      half = Vec3(g.radius);
-      break;
-    case ColliderGeometry::Kind::Capsule:
-      half = Vec3(g.radius);
-      half[g.axis] = std::max(g.radius, 0.5f * g.height);
-      break;
-    case ColliderGeometry::Kind::Plane:
-      return std::nullopt;
-  }
-  const Transform& t = c.transform();
-  DrawnBox box{Vec3(1e30f), Vec3(-1e30f)};
-  for (int i = 0; i < 8; ++i) {
-    const Vec3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-    const Vec3 p = t.TransformPoint(g.center + corner);
-    box.lo = glm::min(box.lo, p);
-    box.hi = glm::max(box.hi, p);
-  }
-  return box;
-}
-
 bool Inside(const DrawnBox& box, Vec3 spot, float slack) {
   return spot.x >= box.lo.x - slack && spot.x <= box.hi.x + slack && spot.z >= box.lo.z - slack &&
          spot.z <= box.hi.z + slack;
@@ -56,7 +27,7 @@ bool DropMark::OnPlace(const GameObject& place, Vec3 spot, float slack, std::vec
   bool anyBox = false;
   for (const Collider* c : colliders) {
     if (!c->enabled()) continue;
-    if (const auto box = WorldBox(*c)) {
+    if (const auto box = ColliderBox(*c)) {
       anyBox = true;
       if (Inside(*box, spot, slack)) return true;
     }

@@ -34,6 +34,46 @@ float Yaw(const Transform& t) {
 
 }  // namespace
 
+// The world box of a collider's shape; planes (endless ground) have none.
+std::optional<DrawnBox> ColliderBox(const Collider& c) {
+  const ColliderGeometry g = c.geometry();
+  Vec3 half(0.5f);
+  switch (g.kind) {
+    case ColliderGeometry::Kind::Box:
+      half = 0.5f * g.size;
+      break;
+    case ColliderGeometry::Kind::Sphere:
+      half = Vec3(g.radius);
+      break;
+    case ColliderGeometry::Kind::Capsule:
+      half = Vec3(g.radius);
+      half[g.axis] = std::max(g.radius, 0.5f * g.height);
+      break;
+    case ColliderGeometry::Kind::Plane:
+      return std::nullopt;
+  }
+  const Transform& t = c.transform();
+  DrawnBox box{Vec3(1e30f), Vec3(-1e30f)};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+    const Vec3 p = t.TransformPoint(g.center + corner);
+    box.lo = glm::min(box.lo, p);
+    box.hi = glm::max(box.hi, p);
+  }
+  return box;
+}
+
+float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders) {
+  colliders.clear();
+  place.GetComponentsInChildren(colliders);
+  float half = 0.0f;
+  for (const Collider* c : colliders)
+    if (c->enabled())
+      if (const auto box = ColliderBox(*c))
+        half = std::max(half, 0.5f * std::max(box->hi.x - box->lo.x, box->hi.z - box->lo.z));
+  return half;
+}
+
 int DrivenMachine(const Engine& engine, const std::vector<HintMachine>& machines) {
   const Camera* current = Camera::Current(engine);
   if (!current) return -1;
@@ -185,8 +225,9 @@ StepHints::Hint StepHints::Reach(int driven, const ObjectiveStep& step) {
   const Vec2 p = ArmReach::Polar(*m.swingBase, place->transform().position());
   const ArmReach::Band band = reach.At(p.y);
   if (!band.any) return Hint::None;
-  // A long load reaches the place with its end before the magnet is over it.
-  float slack = m.toolRadius;
+  // A tool counts as there on meeting the place's edge, and a long load
+  // reaches it with its end before the magnet is over it.
+  float slack = m.toolRadius + PlaceHalfSize(*place, colliders_);
   if (const GameObject* load = LoadOn(m))
     if (const auto box = DrawnBounds(*load, renderers_))
       slack += 0.5f * std::max(box->hi.x - box->lo.x, box->hi.z - box->lo.z);

@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/common/ArmReach.h"
+#include "game/common/CameraDirector.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -12,6 +14,7 @@
 
 namespace ws {
 
+class Collider;
 class MeshRenderer;
 class MissionObjective;
 class VehicleController;
@@ -42,6 +45,11 @@ int DrivenMachine(const Engine& engine, const std::vector<HintMachine>& machines
 bool WorksArm(const ObjectiveStep& step, const HintMachine& machine);
 // The load hanging on the machine's magnet, or null.
 GameObject* LoadOn(const HintMachine& machine);
+// The world box of a collider's shape; a plane (endless ground) has none.
+std::optional<DrawnBox> ColliderBox(const Collider& c);
+// Half the longest side, across the ground, of a place's colliders (triggers
+// too): a tool counts as there on reaching its edge. `colliders` is kept scratch.
+float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders);
 
 // Tells the player on the objective line what holds up the step, from what
 // the machine in hand does, and narrows the highlighted controls to what to
@@ -105,6 +113,7 @@ class StepHints : public Component {
   bool inReach_ = false;            // an arm step's place is in reach
   std::vector<std::string> focus_;  // kept: a steady frame allocates nothing
   std::vector<MeshRenderer*> renderers_;
+  std::vector<Collider*> colliders_;
 };
 
 }  // namespace ws

@@ -151,22 +151,24 @@ struct ReachCase {
   float metres;  // from the swing axis to the place
   Hint hint;
   bool drive;  // the driving is highlighted, else the arm
+  bool stick;  // the stick too: the step names it, or the boom alone cannot get there from its pose
 };
 
 // On a step that works the arm, the line says whether the place can be reached
 // from where the machine stands, and only what to do about it is highlighted.
 TEST_F(ReachAidsSceneTest, ArmStepsSayWhetherThePlaceIsInReach) {
   const std::vector<ReachCase> cases{
-      {1, "Excavator", 1.0f, Hint::TooClose, true},
-      {1, "Excavator", 6.0f, Hint::None, false},
-      {1, "Excavator", 13.0f, Hint::OutOfReach, true},
-      {1, "Excavator", 30.0f, Hint::None, true},
-      {7, "MobileMagnetCrane", 1.5f, Hint::TooClose, true},
-      {7, "MobileMagnetCrane", 7.5f, Hint::None, false},
-      {7, "MobileMagnetCrane", 15.0f, Hint::OutOfReach, true},
-      {5, "MagnetPicker", 5.3f, Hint::None, false},
-      {5, "MagnetPicker", 10.0f, Hint::OutOfReach, true},
-      {5, "MagnetPicker", 2.0f, Hint::TooClose, true},
+      {1, "Excavator", 0.2f, Hint::TooClose, true, false},
+      {1, "Excavator", 1.0f, Hint::None, false, true},
+      {1, "Excavator", 6.0f, Hint::None, false, false},
+      {1, "Excavator", 15.0f, Hint::OutOfReach, true, false},
+      {1, "Excavator", 30.0f, Hint::None, true, false},
+      {7, "MobileMagnetCrane", 0.3f, Hint::TooClose, true, false},
+      {7, "MobileMagnetCrane", 7.5f, Hint::None, false, true},
+      {7, "MobileMagnetCrane", 15.0f, Hint::OutOfReach, true, false},
+      {5, "MagnetPicker", 5.3f, Hint::None, false, false},
+      {5, "MagnetPicker", 10.0f, Hint::OutOfReach, true, false},
+      {5, "MagnetPicker", 2.0f, Hint::TooClose, true, false},
   };
   for (const ReachCase& c : cases) {
     SCOPED_TRACE(std::string(c.machine) + " at " + std::to_string(c.metres) + " m");
@@ -191,6 +193,7 @@ TEST_F(ReachAidsSceneTest, ArmStepsSayWhetherThePlaceIsInReach) {
     }
     EXPECT_EQ(Highlights("DriveStick"), c.drive);
     EXPECT_EQ(Highlights("BoomDownButton") || Highlights("PickerArmDownButton"), !c.drive);
+    EXPECT_EQ(Highlights("ArmInButton"), c.stick);
   }
 }
 
