@@ -9,10 +9,18 @@
 
 #include "autoplay/AutoplayRunner.h"
 #include "platform/core/Application.h"
+#include "platform/render/DisplaySettings.h"
 
 namespace ws {
 
 namespace {
+
+// A render scale as the help and the errors write it: "0.4", "0.25".
+std::string ScaleText(float v) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%g", static_cast<double>(v));
+  return s;
+}
 
 std::optional<double> Seconds(std::string_view option, std::string_view s, std::string& error) {
   double seconds = 0.0;
@@ -82,8 +90,10 @@ std::optional<float> ParseRenderScale(std::string_view s, std::string& error) {
   if (s == "auto") return 0.0f;
   float v = 0.0f;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0.25f || v > 1.0f) {
-    error = "--render-scale needs 'auto' or a number from 0.25 to 1, not '" + std::string(s) + "'";
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) ||
+      v < DisplaySettings::kMinFixedRenderScale || v > 1.0f) {
+    error = "--render-scale needs 'auto' or a number from " + ScaleText(DisplaySettings::kMinFixedRenderScale) +
+            " to 1, not '" + std::string(s) + "'";
     return std::nullopt;
   }
   return v;
@@ -102,6 +112,8 @@ std::optional<int> ParseFps(std::string_view s, std::string& error) {
 }  // namespace
 
 std::string UsageText() {
+  // The render scale's limits are the code's own, so the text cannot drift from them.
+  const auto scale = ScaleText;
   return "Usage: worksite [options]\n"
          "\n"
          "Starts the game at the consent screen.\n"
@@ -130,13 +142,18 @@ std::string UsageText() {
          "  --window WxH          window size in screen points (default 1280x720); any\n"
          "                        shape from 4:3 to 21:9 or portrait, resizable\n"
          "  --quality Q           low, medium (default) or high: shadow detail\n"
-         "  --render-scale S      draw the 3D view at S (0.25 to 1) of the window's pixels,\n"
+         "  --render-scale S      draw the 3D view at S (" +
+         scale(DisplaySettings::kMinFixedRenderScale) +
+         " to 1) of the window's pixels,\n"
          "                        the UI always at full resolution; default 'auto' holds\n"
-         "                        60 frames a second (never below 0.5)\n"
+         "                        60 frames a second (never below " +
+         scale(DisplaySettings::kMinRenderScale) +
+         ")\n"
          "  --fps N               frames a second when vsync is off or not honoured\n"
          "                        (default: the display's refresh rate; 0 no cap)\n"
-         "  --stats               frame time, draw calls, triangles and render scale on\n"
-         "                        screen and once a second in the log (F3 toggles)\n"
+         "  --stats               frames a second, frame time, draw calls, triangles and\n"
+         "                        render scale on screen and once a second in the log\n"
+         "                        (F3 toggles)\n"
          "  --reset-settings      put the settings and the controls back to their defaults\n"
          "  --version             print the game's version\n"
          "  --ads on|off          off: no ad is loaded or shown, the game goes on as if\n"

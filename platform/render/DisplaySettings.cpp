@@ -41,7 +41,7 @@ const char* RenderQualityName(RenderQuality quality) {
 DisplaySettings& DisplaySettings::Of(Engine& engine) { return engine.GetSubsystem<DisplaySettings>(); }
 
 void DisplaySettings::SetRenderScale(float scale) {
-  renderScale_ = std::isfinite(scale) && scale > 0.0f ? std::clamp(scale, 0.25f, 1.0f) : 0.0f;
+  renderScale_ = std::isfinite(scale) && scale > 0.0f ? std::clamp(scale, kMinFixedRenderScale, 1.0f) : 0.0f;
 }
 
 void DisplaySettings::SetFrameBudgetMs(float ms) { budgetMs_ = std::isfinite(ms) && ms > 0.0f ? ms : kDefaultBudgetMs; }

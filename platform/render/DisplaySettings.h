@@ -40,6 +40,8 @@ class DisplaySettings : public EngineSubsystem {
   // Below this share of the drawable's width and height the 3D view gets too
   // blurry to read; the automatic scale never goes lower.
   static constexpr float kMinRenderScale = 0.4f;
+  // The lowest scale a player may fix.
+  static constexpr float kMinFixedRenderScale = 0.25f;
 
   RenderQuality quality() const { return quality_; }
   void SetQuality(RenderQuality quality) { quality_ = quality; }

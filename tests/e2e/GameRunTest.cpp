@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/lib/Game.h"
 #include "platform/ads/TestAdScreen.h"
 #include "platform/core/Engine.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 
@@ -258,6 +260,27 @@ TEST(CommandLine, DisplayOptionsAreParsedAndNonsenseIsRefused) {
     const CommandLineResult bad = ParseCommandLine(static_cast<int>(b.args.size()), b.args.data());
     EXPECT_TRUE(bad.error.starts_with(b.error)) << bad.error;
   }
+}
+
+// The help gives the render scale's limits the code holds, whatever they are
+// set to, and the fixed scale's lower limit is what the parser takes.
+TEST(CommandLine, HelpGivesTheRenderScaleLimitsTheCodeUses) {
+  const auto text = [](float v) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%g", static_cast<double>(v));
+    return std::string(s);
+  };
+  const std::string usage = UsageText();
+  EXPECT_NE(usage.find("(never below " + text(DisplaySettings::kMinRenderScale) + ")"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("at S (" + text(DisplaySettings::kMinFixedRenderScale) + " to 1)"), std::string::npos);
+  EXPECT_NE(usage.find("frames a second, frame time"), std::string::npos) << "--stats names the frame rate";
+
+  const std::string lowest = text(DisplaySettings::kMinFixedRenderScale);
+  const char* atFloor[] = {"worksite", "--render-scale", lowest.c_str()};
+  EXPECT_TRUE(ParseCommandLine(3, atFloor).error.empty());
+  const std::string under = text(DisplaySettings::kMinFixedRenderScale - 0.01f);
+  const char* below[] = {"worksite", "--render-scale", under.c_str()};
+  EXPECT_NE(ParseCommandLine(3, below).error.find("from " + lowest + " to 1"), std::string::npos);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ class UiRenderer {
 
   // Every enabled canvas of the engine, in sorting order.
   void DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int height, RenderStats& stats);
+  // The canvases as DrawCanvases last laid them out.
+  const std::vector<UiElement>& lastLayout() const { return layout_; }
   // Once a frame: forgets uploaded textures whose owners are gone and text
   // layouts not drawn this frame.
   void SweepTextures();

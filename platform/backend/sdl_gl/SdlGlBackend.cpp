@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/render/MiniMap.h"
+#include "platform/ui/ClearSpot.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 
@@ -287,7 +288,10 @@ Vec2 SdlGlBackend::WindowToPixels(float x, float y) const {
 }
 
 void SdlGlBackend::PumpEvents(Engine& engine) {
-  frameStart_ = std::chrono::steady_clock::now();
+  const auto now = std::chrono::steady_clock::now();
+  if (frameStart_ != std::chrono::steady_clock::time_point{})
+    frameIntervals_.Add(std::chrono::duration<double, std::milli>(now - frameStart_).count());
+  frameStart_ = now;
   ApplyWindowRequests(DisplaySettings::Of(engine));
   if (!sdlVideo_) return;
   SDL_Event e;
@@ -608,10 +612,11 @@ void SdlGlBackend::EndFrameTiming(Engine& engine, const DisplaySettings& display
     scaler_.Update(ms, display.frameBudgetMs());
   if (logStats_ && now >= nextStatsLine_) {
     nextStatsLine_ = now + std::chrono::seconds(1);
-    char line[160];
-    std::snprintf(line, sizeof line, "stats: frame %.1f ms median, %.1f ms p95, %d draws, %d triangles, scale %.2f, %s",
-                  frameTimes_.Median(), frameTimes_.P95(), stats_.drawCalls, stats_.triangles, stats_.renderScale,
-                  RenderQualityName(display.quality()));
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "stats: %.0f fps, frame %.1f ms median, %.1f ms p95, %d draws, %d triangles, scale %.2f, %s",
+                  FramesPerSecond(), frameTimes_.Median(), frameTimes_.P95(), stats_.drawCalls, stats_.triangles,
+                  stats_.renderScale, RenderQualityName(display.quality()));
     engine.log().Write(line);
   }
 }
@@ -630,21 +635,40 @@ void SdlGlBackend::DrawStatistics(Engine& engine, const DisplaySettings& display
   const auto now = std::chrono::steady_clock::now();
   if (now >= nextStatsText_ || statsText_.empty()) {
     nextStatsText_ = now + std::chrono::milliseconds(500);
-    char text[192];
-    std::snprintf(text, sizeof text, "%.1f ms median  %.1f ms p95\n%d draws  %d triangles\nscale %.2f  %s  %dx%d",
-                  frameTimes_.Median(), frameTimes_.P95(), stats_.drawCalls, stats_.triangles, stats_.renderScale,
-                  RenderQualityName(display.quality()), width_, height_);
+    char text[224];
+    std::snprintf(text, sizeof text,
+                  "%.0f fps  %.1f ms median  %.1f ms p95\n%d draws  %d triangles\nscale %.2f  %s  %dx%d",
+                  FramesPerSecond(), frameTimes_.Median(), frameTimes_.P95(), stats_.drawCalls, stats_.triangles,
+                  stats_.renderScale, RenderQualityName(display.quality()), width_, height_);
     statsText_.assign(text);
   }
+  // Every frame, from the layout just drawn: a dialog or screen that comes up
+  // moves it at once.
+  statsBox_ = PlaceStatistics(engine);
   const Font* font = UiSystem::Of(engine).fonts().Get(false);
   if (!font) return;
-  const float unit = std::max(1.0f, static_cast<float>(std::min(width_, height_)) / 720.0f);
-  const ScreenRect box{8.0f * unit, 8.0f * unit, 330.0f * unit, 70.0f * unit};
+  const float unit = StatsUnit();
+  const ScreenRect& box = statsBox_;
   ui_->Begin(width_, height_, nullptr);
   ui_->Fill({box.x - 4.0f * unit, box.y - 4.0f * unit, box.width + 8.0f * unit, box.height + 8.0f * unit},
             Vec4(0.0f, 0.0f, 0.0f, 0.6f));
   ui_->DrawText(*font, statsText_, 16.0f * unit, box, 0, false, 1.0f, Vec4(1.0f, 1.0f, 0.6f, 1.0f), this);
   ui_->End();
+}
+
+float SdlGlBackend::StatsUnit() const { return std::max(1.0f, static_cast<float>(std::min(width_, height_)) / 720.0f); }
+
+double SdlGlBackend::FramesPerSecond() const {
+  const double ms = frameIntervals_.Median();
+  return ms > 0.0 ? 1000.0 / ms : 0.0;
+}
+
+ScreenRect SdlGlBackend::PlaceStatistics(Engine& engine) {
+  const float unit = StatsUnit();
+  const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+  const ScreenRect backing = PlaceStatisticsOverlay(engine, ui_->lastLayout(), screen, unit, statsKeepOut_);
+  // The text's box; its backing reaches 4 units further round it.
+  return {backing.x + 4.0f * unit, backing.y + 4.0f * unit, backing.width - 8.0f * unit, backing.height - 8.0f * unit};
 }
 
 void SdlGlBackend::TakeScreenshots(Engine& engine) {

@@ -16,6 +16,7 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/FrameStatistics.h"
 #include "platform/render/RenderScaleController.h"
+#include "platform/render/ScreenRect.h"
 
 namespace ws {
 
@@ -86,6 +87,11 @@ class SdlGlBackend final : public Backend {
   void NoteWindow(Engine& engine);
   void UpdateRefreshRate();
   void DrawStatistics(Engine& engine, const DisplaySettings& display);
+  // Window pixels per reference pixel of the overlay.
+  float StatsUnit() const;
+  // Frames shown a second over the last frames: 0 before two have been.
+  double FramesPerSecond() const;
+  ScreenRect PlaceStatistics(Engine& engine);
   void EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured);
   void CapFrameRate(const DisplaySettings& display);
   void HandleEvent(Engine& engine, const SDL_Event& e);
@@ -124,6 +130,8 @@ class SdlGlBackend final : public Backend {
   RenderScaleController scaler_{DisplaySettings::kMinRenderScale};
   RenderQuality scaledFor_ = DisplaySettings::kDefaultQuality;
   FrameStatistics frameTimes_;
+  // From one frame's start to the next's: what a player sees, waits included.
+  FrameStatistics frameIntervals_;
   std::chrono::steady_clock::time_point frameStart_{}, nextStatsLine_{};
   FramePacer pacer_;
   std::uint64_t appliedWindowVersion_ = 0;
@@ -131,6 +139,9 @@ class SdlGlBackend final : public Backend {
   bool logStats_ = false;
   std::string statsText_;
   std::chrono::steady_clock::time_point nextStatsText_{};
+  // Where the overlay sits: clear of the buttons, plates and mini-map.
+  ScreenRect statsBox_;
+  std::vector<ScreenRect> statsKeepOut_;
   int width_ = 0, height_ = 0;
   std::string driver_;
   std::string glInfo_;
