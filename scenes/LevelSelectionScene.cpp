@@ -27,21 +27,28 @@ struct LevelSelectionLayout {
   const char* pipelineTitle = "New Pipeline";
   const char* pipelineHint = "Bring in pipes, hydrants and concrete for the new line";
   // Repair jobs mend what is broken; the others lay the new line.
+  // A caption says what the mission's job is, in a few words that fit the card.
   std::array<MissionEntry, 4> repair{
-      {{1, "Dig up the leak"}, {2, "Crane in the pipe"}, {3, "Van to the house"}, {6, "Deep dig"}}};
-  std::array<MissionEntry, 6> pipeline{{{4, "Loader and picker"},
+      {{1, "Dig up the leak"}, {2, "Pipe on the bridge"}, {3, "Mend the house pipe"}, {6, "Deep dig"}}};
+  std::array<MissionEntry, 6> pipeline{{{4, "Pipe off the loader"},
                                         {5, "Place the hydrant"},
-                                        {7, "Pipe chain"},
+                                        {7, "Pipes in the trench"},
                                         {8, "Park the pipe load"},
-                                        {9, "Long pipe chain"},
-                                        {10, "Concrete and roller"}}};
+                                        {9, "Load the trailer"},
+                                        {10, "Pour the new road"}}};
   Vec2 modeButtonSize{380.0f, 200.0f};
   float modeButtonX = 230.0f;
+  // The buttons' hints hang below them, and the unlock line below those.
+  float modeButtonY = 30.0f;
+  float playOrderY = -185.0f;
   Vec2 missionButtonSize{220.0f, 150.0f};
   float missionColumnStep = 250.0f;
   float missionRowStep = 180.0f;
   int missionsPerRow = 4;
-  Vec2 lockSize{48.0f, 48.0f};
+  // A badge on the card's top right corner, over its edge: inside it would
+  // cover the end of "Mission 10".
+  Vec2 lockSize{36.0f, 36.0f};
+  Vec2 lockAt{-6.0f, -6.0f};
   Vec2 backSize{200.0f, 64.0f};
   float labelLift = 28.0f;
   float captionY = 63.0f;
@@ -80,22 +87,22 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
   ui::MakeText(modes.transform(), "Prompt", l.modePrompt, ui::Rect::Centered(Vec2(0.0f, 190.0f), Vec2(900.0f, 50.0f)),
                ui::kTheme.bodySize + 4, TextAnchor::MiddleCenter, ui::kTheme.mutedText);
   Button& repair = ui::MakeButton(modes.transform(), ButtonNames::kRepairMode, l.repairTitle,
-                                  ui::Rect::Centered(Vec2(-l.modeButtonX, 0.0f), l.modeButtonSize), [ref] {
+                                  ui::Rect::Centered(Vec2(-l.modeButtonX, l.modeButtonY), l.modeButtonSize), [ref] {
                                     if (ref) ref->RepairMode();
                                   });
   ui::MakeText(repair.transform(), "Hint", l.repairHint,
                {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, -40.0f), Vec2(0.0f, 60.0f)}, ui::kTheme.bodySize - 6,
                TextAnchor::MiddleCenter, ui::kTheme.mutedText);
   Button& pipeline = ui::MakeButton(modes.transform(), ButtonNames::kPipelineMode, l.pipelineTitle,
-                                    ui::Rect::Centered(Vec2(l.modeButtonX, 0.0f), l.modeButtonSize), [ref] {
+                                    ui::Rect::Centered(Vec2(l.modeButtonX, l.modeButtonY), l.modeButtonSize), [ref] {
                                       if (ref) ref->NewPipelineMode();
                                     });
   ui::MakeText(pipeline.transform(), "Hint", l.pipelineHint,
                {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, -40.0f), Vec2(0.0f, 60.0f)}, ui::kTheme.bodySize - 6,
                TextAnchor::MiddleCenter, ui::kTheme.mutedText);
-  cards.nextLine =
-      ui::MakeText(modes.transform(), "PlayOrder", "", ui::Rect::Centered(Vec2(0.0f, -170.0f), Vec2(1000.0f, 44.0f)),
-                   ui::kTheme.bodySize, TextAnchor::MiddleCenter, ui::kTheme.accent);
+  cards.nextLine = ui::MakeText(modes.transform(), "PlayOrder", "",
+                                ui::Rect::Centered(Vec2(0.0f, l.playOrderY), Vec2(1000.0f, 44.0f)), ui::kTheme.bodySize,
+                                TextAnchor::MiddleCenter, ui::kTheme.accent);
   ui::MakeButton(
       modes.transform(), "BackButton", "Back", BackRect(),
       [ref] {
@@ -133,8 +140,7 @@ void BuildLevelSelectionScene(Engine& engine, Scene&) {
                    {Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, l.captionY), Vec2(-16.0f, 30.0f)}, ui::kTheme.bodySize - 8,
                    TextAnchor::MiddleCenter, ui::kTheme.buttonText);
       // The picture is set at start for locked missions.
-      ui::MakeImage(button.transform(), "lock", nullptr,
-                    ui::Rect::Anchored(Vec2(1.0f, 1.0f), Vec2(-30.0f, -30.0f), l.lockSize));
+      ui::MakeImage(button.transform(), "lock", nullptr, ui::Rect::Anchored(Vec2(1.0f, 1.0f), l.lockAt, l.lockSize));
       // Light text on a dark plate: readable on an open card and on a dimmed locked one.
       GameObject& plate =
           ui::MakePanel(button.transform(), "Status", l.statusPlate,

@@ -13,7 +13,8 @@ namespace {
 
 struct LoadingLayout {
   const char* title = "Loading";
-  const char* tip = "Tip: read the briefing, then tap Start Mission. The site waits for you.";
+  // Names no label of the briefing: a script's "until" would find it here first.
+  const char* tip = "Tip: the briefing tells you the job, and the site waits until you begin.";
   Vec2 barSize{700.0f, 26.0f};
   float barY = -80.0f;
 };
