@@ -35,6 +35,11 @@ inline constexpr const char* kPauseMainMenu = "PauseMainMenuButton";
 inline constexpr const char* kSaveReplay = "SaveReplayButton";
 inline constexpr const char* kPauseSettings = "PauseSettingsButton";
 inline constexpr const char* kSettings = "SettingsButton";
+// The in-play HUD's own.
+inline constexpr const char* kBriefing = "BriefingButton";
+inline constexpr const char* kCamera = "CameraButton";
+inline constexpr const char* kWork = "WorkBtn";
+inline constexpr const char* kHammer = "HammerBtn";
 inline std::string Mission(int mission) { return "Level" + std::to_string(mission) + "Button"; }
 }  // namespace ButtonNames
 

@@ -26,6 +26,9 @@ inline constexpr const char* kHand = "ExcvatorHand";
 // Keys the game reacts to by name (a pad button may press them too).
 namespace ControlKey {
 inline constexpr const char* kCameraView = "C";  // cycles the camera view
+inline constexpr const char* kWork = "X";        // the Work and Hammer buttons, whichever shows
+inline constexpr const char* kBriefing = "B";    // opens the mission's briefing again
+inline constexpr const char* kStart = "Return";  // closes the briefing and starts the mission
 }  // namespace ControlKey
 
 }  // namespace ws

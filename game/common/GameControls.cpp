@@ -8,6 +8,13 @@ namespace ws {
 
 namespace {
 
+// One list for the excavator's arm and the magnet crane's: they share the arm panel.
+std::vector<ControlAction> SwingBoomArm() {
+  using namespace ArmAxis;
+  return {{"Swing left", kBody, -1, {}}, {"Swing right", kBody, 1, {}}, {"Boom up", kArm, 1, {}},
+          {"Boom down", kArm, -1, {}},   {"Arm out", kForeArm, 1, {}},  {"Arm in", kForeArm, -1, {}}};
+}
+
 // In the order the help lists them. The arm groups share the arm axes, so one
 // binding serves every machine.
 std::vector<ControlGroup> GameGroups() {
@@ -20,13 +27,8 @@ std::vector<ControlGroup> GameGroups() {
         {"Steer right", DriveAxis::kSteering, 1, {}},
         {"Handbrake", DriveAxis::kHandbrake, 1, {}},
         {"Camera view", {}, 1, ControlKey::kCameraView}}},
-      {"Excavator arm",
-       {{"Swing left", kBody, -1, {}},
-        {"Swing right", kBody, 1, {}},
-        {"Boom up", kArm, 1, {}},
-        {"Boom down", kArm, -1, {}},
-        {"Arm out", kForeArm, 1, {}},
-        {"Arm in", kForeArm, -1, {}}}},
+      {"Excavator arm", SwingBoomArm()},
+      {"Magnet crane arm", SwingBoomArm()},
       {"Bulldozer arm",
        {{"Arm up", kArm, 1, {}},
         {"Arm down", kArm, -1, {}},
@@ -40,6 +42,10 @@ std::vector<ControlGroup> GameGroups() {
         {"Walk back", WalkAxis::kY, -1, {}},
         {"Walk left", WalkAxis::kX, -1, {}},
         {"Walk right", WalkAxis::kX, 1, {}}}},
+      // The worker's one tool button, whichever mission shows it.
+      {"Site work", {{"Work / Hammer", {}, 1, ControlKey::kWork}}},
+      {"Mission",
+       {{"Briefing", {}, 1, ControlKey::kBriefing}, {"Start the mission (briefing)", {}, 1, ControlKey::kStart}}},
   };
 }
 
@@ -65,6 +71,7 @@ Bindings GameDefaultBindings() {
   key("Space", DriveAxis::kHandbrake, 1);
   // The camera key, pressed by the pad's Y as well.
   b.Add(Binding::ButtonPress("Y", ControlKey::kCameraView));
+  b.Add(Binding::ButtonPress("X", ControlKey::kWork));
   // The arm pairs sit in columns above and below each other: upper key is +1.
   key("E", kBody, 1);
   key("Q", kBody, -1);

@@ -57,7 +57,6 @@ struct GamePlayLayout {
   const char* failedText = "Time ran out before the job was done.";
   const char* pleaseWait = "Please wait...";
   const char* pauseKey = "Escape";
-  const char* startKey = "Return";
   Vec2 windowSize{720.0f, 500.0f};
   Vec2 briefingSize{860.0f, 520.0f};
   Vec2 dialogButtonSize{300.0f, 70.0f};
@@ -110,39 +109,51 @@ struct GamePlayLayout {
 };
 const GamePlayLayout kLayout;
 
+// What each mission asks, in the order the player does it, with the names the
+// objective line uses for the machines and places.
 const std::array<const char*, kMissionCount> kBriefings{
-    "A water main under the site has burst. Drive the excavator to the damaged spot, dig out the mud and dump "
-    "it on the marked place. Then park the excavator, walk the worker into the bulldozer's hand and drive the "
-    "bulldozer over so he can repair the leak.",
-    "A new pipe section is waiting by the road. Lift it with the magnet crane, carry it to the marked place and "
-    "park the crane. Then walk the worker into the bulldozer's hand and drive him to the pipe to fit it.",
-    "The colonial house has a broken supply pipe. Drive the van to the house, break open the work spot with "
-    "the worker's hammer, then take the new pipe from the van and put it in place.",
-    "Drive the loader with its pipe to the colonial house and park it. Then take the magnet picker, lift the "
-    "pipe off the loader and lay it between the buildings.",
-    "The new line needs a fire hydrant. Pick the hydrant up with the magnet picker and drive it to its place.",
-    "Something is wrong deep under the yard. Dig out all five layers with the excavator and dump every load on "
-    "the marked place.",
-    "Time to lay the pipe chain. Move each pipe with the magnet crane to the next marked place, one pipe at a "
-    "time.",
-    "The loader is stacked with pipes for the new line. Drive it carefully onto the parking place.",
-    "A longer stretch of pipe this time. Move every pipe with the magnet crane to its place, one at a time.",
-    "Finish the job: pour concrete with the mixer at every marked place, then flatten the gravel with the "
-    "road roller.",
+    "A water main under the site has burst. Drive the excavator to the broken ground, dig out the mud and dump "
+    "it on the yellow place. Then park the excavator, walk the worker into the bulldozer's hand, drive the "
+    "bulldozer onto its place and press Work to repair the leak.",
+    "The pipe at the pipe bridge leaks. Drive the magnet crane to the new pipe, lift it with the magnet, lay it "
+    "on the pipe bridge and park the magnet crane. Then walk the worker into the bulldozer's hand, drive the "
+    "bulldozer under the bridge and press Work to repair the leak.",
+    "The colonial house has a broken supply pipe. Drive the van to the house, walk the worker through the "
+    "garden gate and break out the old pipe with his hammer, then take the new pipe from the back of the van "
+    "and lay it in the gap.",
+    "Drive the loader with its pipe to the colonial house and park it. Then the magnet picker takes over: lift "
+    "the pipe off the loader with its magnet and lay it between the warehouses.",
+    "The new line needs a fire hydrant. Lift the red hydrant with the magnet picker's magnet and carry it to "
+    "the green place.",
+    "Something is wrong deep under the yard. Drive the excavator to the dig spot, dig out all five layers one "
+    "under the other and dump every load on the yellow place.",
+    "Time to lay the pipe chain. Lift the pipes from the stack with the magnet crane, one at a time, and lay "
+    "each in the trench at its marked place.",
+    "The loader is stacked with pipes for the new line. Drive it carefully onto the marked place.",
+    "The pipes for the next stretch of the line go out by trailer. Lift them from the stack with the magnet "
+    "crane, one at a time, and set each down on the green trailer bed.",
+    "Finish the job: drive the concrete mixer onto each green place and hold still while it pours. Then "
+    "flatten every gravel heap beside the new road with the road roller.",
 };
 
-// Control groups of the controls help per mission, in the order the machines come.
-const std::array<std::vector<std::string>, kMissionCount> kHelpGroups{{
-    {"Driving", "Excavator arm", "Walking", "Bulldozer arm"},
-    {"Driving", "Excavator arm", "Walking", "Bulldozer arm"},
-    {"Driving", "Walking"},
-    {"Driving", "Magnet picker arm"},
-    {"Driving", "Magnet picker arm"},
-    {"Driving", "Excavator arm"},
-    {"Driving", "Excavator arm"},
-    {"Driving"},
-    {"Driving", "Excavator arm"},
-    {"Driving"},
+// Control groups of the controls help per mission, in the order the machines
+// come, and the group the arm panel ("ExcCtrl") stands for: the excavator's
+// arm or the magnet crane's, which share its buttons.
+struct MissionHelp {
+  std::vector<std::string> groups;
+  std::string armPanel;
+};
+const std::array<MissionHelp, kMissionCount> kHelp{{
+    {{"Driving", "Excavator arm", "Walking", "Bulldozer arm", "Site work"}, "Excavator arm"},
+    {{"Driving", "Magnet crane arm", "Walking", "Bulldozer arm", "Site work"}, "Magnet crane arm"},
+    {{"Driving", "Walking", "Site work"}, "Excavator arm"},
+    {{"Driving", "Magnet picker arm"}, "Excavator arm"},
+    {{"Driving", "Magnet picker arm"}, "Excavator arm"},
+    {{"Driving", "Excavator arm"}, "Excavator arm"},
+    {{"Driving", "Magnet crane arm"}, "Magnet crane arm"},
+    {{"Driving"}, "Excavator arm"},
+    {{"Driving", "Magnet crane arm"}, "Magnet crane arm"},
+    {{"Driving"}, "Excavator arm"},
 }};
 
 // A pictogram on a control: a picture turned to show the motion.
@@ -611,8 +622,8 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
                      ui::Rect::Anchored(Vec2(0.5f, 0.0f), Vec2(0.0f, 60.0f), l.dialogButtonSize), [briefRef] {
                        if (briefRef) briefRef->btnCloseBriefing();
                      });
-  ui::MakeButton(
-      pnGamePlay.transform(), "BriefingButton", "Briefing",
+  Button& briefingButton = ui::MakeButton(
+      pnGamePlay.transform(), ButtonNames::kBriefing, "Briefing",
       ui::Rect::Anchored(Vec2(0.0f, 1.0f), Vec2(230.0f, -50.0f), Vec2(150.0f, 64.0f)),
       [briefRef] {
         if (briefRef) briefRef->btnOpenBriefing();
@@ -636,8 +647,15 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   // Escape on the settings screen closes that screen, not the pause.
   pauseKey.blockers = {Ref<GameObject>(briefing), Ref<GameObject>(settings.gameObject())};
   auto& startKey = shortcuts.AddComponent<KeyShortcut>();
-  startKey.key = l.startKey;
+  startKey.key = ControlKey::kStart;
   startKey.buttons = {Ref<Button>(closeBriefing)};
+  // Keys for the HUD's other buttons, which nothing reaches under a dialog.
+  const std::vector<Ref<GameObject>> dialogsOpen{Ref<GameObject>(briefing), gm.pnPause, gm.pnLevelComplete,
+                                                 gm.pnGameOver, Ref<GameObject>(settings.gameObject())};
+  auto& briefingKey = shortcuts.AddComponent<KeyShortcut>();
+  briefingKey.key = ControlKey::kBriefing;
+  briefingKey.buttons = {Ref<Button>(briefingButton)};
+  briefingKey.blockers = dialogsOpen;
 
   // Over everything while a scene is being left.
   GameObject& wait = ui::MakePanel(dialogs.transform(), "pnPleaseWait", ui::kTheme.backdrop);
@@ -648,19 +666,31 @@ void BuildGamePlayScene(Engine& engine, Scene&) {
   // The controls help lists what this mission's machines use.
   // ... and, once a panel shows, only what the machine in hand uses.
   const int level = Preferences::Instance().Level();
+  const MissionHelp& help = level >= 1 && level <= kMissionCount ? kHelp[static_cast<size_t>(level - 1)] : kHelp[0];
   auto& follow = engine.CreateObject("HelpForPanels").AddComponent<HelpForPanels>();
-  if (level >= 1 && level <= kMissionCount) follow.fallback = kHelpGroups[static_cast<size_t>(level - 1)];
+  if (level >= 1 && level <= kMissionCount) follow.fallback = help.groups;
+  follow.always = {"Mission"};
   follow.entries = {{vehicleCtrl, "Driving"},
                     {rollerCtrl, "Driving"},
-                    {excCtrl, "Excavator arm"},
+                    {excCtrl, help.armPanel},
                     {pickerCtrl, "Magnet picker arm"},
                     {workerCtrl, "Walking"}};
-  if (auto* help = engine.FindObjectOfType<ControlsHelp>(true)) {
-    help->SetGroups(follow.fallback);
-    follow.help = help;
-  }
 
   BuildMissionContent(engine, frame);
+
+  // The worker's tool buttons are the missions' own: one key for whichever shows.
+  auto& workKey = shortcuts.AddComponent<KeyShortcut>();
+  workKey.key = ControlKey::kWork;
+  workKey.blockers = dialogsOpen;
+  for (const char* name : {ButtonNames::kWork, ButtonNames::kHammer})
+    if (GameObject* o = engine.Find(name, true); o && o->GetComponent<Button>()) {
+      workKey.buttons.push_back(Ref<Button>(*o->GetComponent<Button>()));
+      follow.entries.push_back({Ref<GameObject>(*o), "Site work"});
+    }
+  if (auto* controlsHelp = engine.FindObjectOfType<ControlsHelp>(true)) {
+    controlsHelp->SetGroups(follow.Groups());
+    follow.help = controlsHelp;
+  }
 }
 
 }  // namespace ws

@@ -15,7 +15,7 @@ std::vector<ObjectiveStep> LeakRideSteps(const WalkingWorker& worker, const Bull
   using namespace steps;
   const Ref<BuldozerWorker> riderWorker = buldozer.riderWorker;
   return {
-      {"Walk the worker into the bulldozer's basket",
+      {"Walk the worker into the bulldozer's hand",
        Inactive(worker.figure.root),
        {buldozer.workerIndicator},
        {"WalkX", "WalkY"}},

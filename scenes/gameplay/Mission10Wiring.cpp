@@ -21,14 +21,16 @@ std::vector<ObjectiveStep> Mission10Steps(const Mission10Objects& m10) {
   const size_t n = m10.places.size();
   for (size_t i = 0; i < n; ++i) {
     const std::string count = " (" + std::to_string(i + 1) + "/" + std::to_string(n) + ")";
-    out.push_back(
-        {"Drive the mixer onto the green place" + count, ColliderOff(m10.places[i]), {m10.places[i]}, {"Throttle"}});
+    out.push_back({"Drive the concrete mixer onto the green place" + count,
+                   ColliderOff(m10.places[i]),
+                   {m10.places[i]},
+                   {"Throttle"}});
     // The pour ends by showing the next place, or after the last by the gravel.
     const Ref<GameObject> after = i + 1 < n ? m10.places[i + 1] : m10.gravelGroup;
     out.push_back({"Hold still while the concrete pours" + count, Active(after), {}, {}});
   }
   std::vector<Ref<GameObject>> heaps(m10.gravel.begin(), m10.gravel.end());
-  out.push_back({"Drive the roller over every gravel heap", Active(m10.animCam), heaps, {"Throttle", "Steering"}});
+  out.push_back({"Drive the road roller over every gravel heap", Active(m10.animCam), heaps, {"Throttle", "Steering"}});
   return out;
 }
 

@@ -161,7 +161,10 @@ std::vector<ObjectiveStep> Mission2Steps(const MissionRigs& r, const Mission2Obj
        {"Throttle", "Steering"}},
       {"Lower the magnet onto the pipe", AnyOf({carried, RendererOff(m2.place)}), {pipe}, CraneWork()},
       {"Carry the pipe onto the pipe bridge", RendererOff(m2.place), {m2.place}, CraneWork()},
-      {"Park the crane on the green place", RendererOff(m2.craneParking), {m2.craneParking}, {"Throttle", "Steering"}},
+      {"Park the magnet crane on the green place",
+       RendererOff(m2.craneParking),
+       {m2.craneParking},
+       {"Throttle", "Steering"}},
   };
   std::vector<ObjectiveStep> ride = LeakRideSteps(r.worker, r.buldozer, m2.buldozerParking, m2.water, workBtn,
                                                   "Drive the bulldozer to the green place under the bridge");

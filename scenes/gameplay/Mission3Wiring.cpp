@@ -13,6 +13,7 @@
 #include "platform/render/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "scenes/Scenes.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/Mission3Objects.h"
 #include "scenes/gameplay/MissionWiring.h"
@@ -25,7 +26,7 @@ namespace {
 struct Mission3Wiring {
   // The hammer button, where mission 1's work button is.
   ui::Rect hammerButton = ui::Rect::Anchored(Vec2(1.0f, 0.0f), Vec2(-170.0f, 300.0f), Vec2(220.0f, 110.0f));
-  const char* hammerName = "HammerBtn";
+  const char* hammerName = ButtonNames::kHammer;
   const char* hammerLabel = "Hammer";
   float fadeSeconds = 1.0f;
   // The new pipe in the worker's hands (across him) and in the gap (along the line).

@@ -26,7 +26,7 @@ std::vector<ObjectiveStep> Mission4Steps(const MissionRigs& r, const Mission4Obj
        RendererOff(m4.loaderParking),
        {m4.loaderParking},
        {"Throttle", "Steering"}},
-      {"Lower the picker's magnet onto the pipe",
+      {"Lower the magnet picker's magnet onto the pipe",
        [pipe, magnet] { return pipe && magnet && pipe->transform().parent() == magnet->parent(); },
        {pipe},
        {"Throttle", "Steering", "ExcvatorArm"}},

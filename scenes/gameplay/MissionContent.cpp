@@ -19,6 +19,7 @@
 #include "platform/render/FollowCamera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "scenes/Scenes.h"
 #include "scenes/gameplay/ConstructionMap.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/MapLayout.h"
@@ -117,7 +118,7 @@ void BuildCameraDirector(Engine& engine, const MissionRigs& rigs, const GamePlay
   if (!frame.pnGamePlay) return;
   Ref<CameraDirector> ref(director);
   Button& button = ui::MakeButton(
-      frame.pnGamePlay->transform(), "CameraButton", "View: Auto", c.viewButton,
+      frame.pnGamePlay->transform(), ButtonNames::kCamera, "View: Auto", c.viewButton,
       [ref] {
         // Under the worker's or a mission's camera the choice would turn nothing.
         if (ref && ref->TurnsShownCamera()) ref->Cycle();
@@ -164,7 +165,7 @@ void BuildMissionContent(Engine& engine, GamePlayFrame& frame) {
   if (frame.pnGamePlay) {
     auto leaks = rigs.leaks;
     Button& button =
-        ui::MakeButton(frame.pnGamePlay->transform(), "WorkBtn", c.workLabel, c.workButton, [rider, leaks] {
+        ui::MakeButton(frame.pnGamePlay->transform(), ButtonNames::kWork, c.workLabel, c.workButton, [rider, leaks] {
           if (!rider) return;
           for (const MissionRigs::Leak& leak : *leaks)
             if (leak.missionRoot && leak.missionRoot->activeInHierarchy()) rider->Water = leak.water;

@@ -15,6 +15,8 @@ const std::vector<const std::string*>& HelpForPanels::Showing() const {
       showing_.push_back(&e.group);
   if (showing_.empty())
     for (const std::string& g : fallback) showing_.push_back(&g);
+  for (const std::string& g : always)
+    if (std::ranges::none_of(showing_, [&](const std::string* s) { return *s == g; })) showing_.push_back(&g);
   return showing_;
 }
 

@@ -13,7 +13,7 @@ class ControlsHelp;
 
 // Keeps the F1 help to the machine in hand: lists the control groups of the
 // control panels that are showing now (the driving panel: "Driving", the arm
-// panel: "Excavator arm", ...), or `fallback` while none is.
+// panel: "Excavator arm", ...), or `fallback` while none is, then `always`.
 class HelpForPanels : public Component {
  public:
   struct Entry {
@@ -23,6 +23,8 @@ class HelpForPanels : public Component {
   Ref<ControlsHelp> help;
   std::vector<Entry> entries;
   std::vector<std::string> fallback;
+  // Listed after the others whatever shows (the mission's own keys).
+  std::vector<std::string> always;
 
   std::vector<std::string> Groups() const;
   void Update() override;

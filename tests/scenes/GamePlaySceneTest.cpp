@@ -268,7 +268,7 @@ TEST_F(GamePlaySceneTest, ControlsAndHelpFollowTheMachineInHandAndTheStepsNeeds)
   Frames(2);
   auto* follow = engine.FindObjectOfType<HelpForPanels>();
   ASSERT_TRUE(follow);
-  EXPECT_EQ(follow->Groups(), (std::vector<std::string>{"Driving", "Excavator arm"}));
+  EXPECT_EQ(follow->Groups(), (std::vector<std::string>{"Driving", "Excavator arm", "Mission"}));
   EXPECT_EQ(help.groups(), follow->Groups());
   EXPECT_EQ(engine.Find("BucketDownButton", true), nullptr) << "the bucket works by itself";
 
