@@ -282,7 +282,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
   InputRecorder& recorder = InputRecorder::Install(engine);
   recorder.replayDirectory = dataDir / "replays";
   if (options.record && !recorder.StreamTo(*options.record)) {
-    log.Write("worksite: cannot write the record file " + options.record->string());
+    log.Write("worksite: cannot write the record file " + options.record->string() + ": " + recorder.streamError());
     return kExitUsage;
   }
   struct FinishRecording {
@@ -349,7 +349,14 @@ int RunGame(Engine& engine, const GameOptions& options) {
         net.WaitForActivity(static_cast<int>(kHeadlessFrame * 1000.0));
   }
   if (autoplay) ReportAutoplaySpeed(*autoplay, engine, std::chrono::steady_clock::now() - runStart);
-  return CheckScreenshot(engine, *backend, options, status);
+  status = CheckScreenshot(engine, *backend, options, status);
+  // A recording that lost lines is a run that did not do what it was asked.
+  recorder.Finish();
+  if (options.record && !recorder.streamError().empty()) {
+    log.Write("worksite: the record file " + options.record->string() + " is not whole: " + recorder.streamError());
+    if (status == kExitOk) status = kExitUsage;
+  }
+  return status;
 }
 
 int RunGame(const GameOptions& options) {

@@ -1,7 +1,9 @@
 #include "platform/replay/InputRecorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/core/Engine.h"
@@ -54,10 +56,19 @@ void InputRecorder::WaitUntilNow() {
   last_ = now;
 }
 
+void InputRecorder::CheckStream() {
+  if (stream_ || !streamError_.empty()) return;
+  const int why = errno;
+  streamError_ = why ? std::strerror(why) : "write failed";
+  stream_.close();
+}
+
 void InputRecorder::Emit(std::string line) {
   if (stream_.is_open()) {
+    errno = 0;
     stream_ << line << '\n';
     stream_.flush();
+    CheckStream();
   }
   lines_.push_back(std::move(line));
 }
@@ -96,12 +107,18 @@ void InputRecorder::BeginFrame(Engine& engine) {
 void InputRecorder::EndFrame(Engine&) { listening_ = true; }
 
 bool InputRecorder::StreamTo(const std::filesystem::path& file) {
+  streamError_.clear();
+  errno = 0;
   stream_.open(file, std::ios::out | std::ios::trunc);
-  if (!stream_) return false;
+  if (!stream_) {
+    streamError_ = errno ? std::strerror(errno) : "cannot open it";
+    return false;
+  }
   stream_ << "# Recorded by worksite --record; replay with --input-script\n";
   for (const std::string& l : lines_) stream_ << l << '\n';
   stream_.flush();
-  return true;
+  CheckStream();
+  return streamError_.empty();
 }
 
 void InputRecorder::Finish() {
@@ -109,6 +126,11 @@ void InputRecorder::Finish() {
   WaitUntilNow();
   Emit("quit");
   finished_ = true;
+  if (stream_.is_open()) {
+    errno = 0;
+    stream_.close();
+    CheckStream();
+  }
 }
 
 std::string InputRecorder::Text() const {

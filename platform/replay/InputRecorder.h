@@ -34,11 +34,15 @@ class InputRecorder : public EngineSubsystem {
   void EndFrame(Engine& engine) override;
 
   // Also writes each line to `file` as it is recorded (flushed, so a crash
-  // keeps what came before). False when the file cannot be written.
+  // keeps what came before). False when the file cannot be opened or does not
+  // take the first bytes (a full disk, /dev/full); streamError() says why.
   bool StreamTo(const std::filesystem::path& file);
   // Ends the streamed script with the time since the last input and "quit",
-  // so a replay stops where the run stopped.
+  // so a replay stops where the run stopped, and closes the file.
   void Finish();
+  // Why the streamed file did not take every line (the first failure);
+  // empty while it has. Lines after a failure are not written.
+  const std::string& streamError() const { return streamError_; }
 
   // The script so far.
   std::string Text() const;
@@ -52,10 +56,12 @@ class InputRecorder : public EngineSubsystem {
   void OnClick(Button& button);
   void Emit(std::string line);
   void WaitUntilNow();
+  void CheckStream();
 
   Engine& engine_;
   std::vector<std::string> lines_;
   std::ofstream stream_;
+  std::string streamError_;
   std::map<std::string, float, std::less<>> axes_;
   std::vector<std::string> clicks_;  // this frame's, in click order
   bool listening_ = true;

@@ -136,9 +136,28 @@ TEST_F(RecordReplayTest, ThePauseMenuSavesTheRunSoFarIntoTheDataFolder) {
   EXPECT_TRUE(engine->Find("pnPause", true)->activeSelf());
 }
 
-TEST_F(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRun) {
-  EXPECT_EQ(Run(Write("s.txt", "quit\n"), "data", dir / "no" / "such" / "folder" / "r.txt"), kExitUsage);
-  EXPECT_TRUE(engine->log().ContainsPrefix("worksite: cannot write the record file "));
+TEST_F(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunWithOneLine) {
+  struct Case {
+    std::filesystem::path file;
+    const char* reason;
+  };
+  const std::vector<Case> cases{
+      {dir / "no" / "such" / "folder" / "r.txt", "No such file or directory"},
+      {dir.path(), "Is a directory"},
+      // Opens, but takes no byte: the recording would be lost while the run says all went well.
+      {"/dev/full", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(Run(Write("s.txt", "quit\n"), "data", c.file), kExitUsage);
+    int lines = 0;
+    for (const std::string& l : engine->log().lines())
+      if (l.rfind("worksite: ", 0) == 0) {
+        ++lines;
+        EXPECT_EQ(l, "worksite: cannot write the record file " + c.file.string() + ": " + c.reason);
+      }
+    EXPECT_EQ(lines, 1);
+  }
 }
 
 TEST(RecordCommandLineTest, RecordAndVersionAreOptions) {
