@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ads/FeedFields.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/net/HttpClient.h"
@@ -71,6 +72,12 @@ bool HousePromo::ProcessGames(const std::vector<XmlNode>& nodes) {
     const std::optional<std::string> address = node.ChildInnerText("Link");
     if (!text || !thumb || !address) {
       Log(typeName() + " feed: game " + std::to_string(*gameId) + " lacks promoText, thumbURL or Link");
+      return false;
+    }
+    // An address past this could never be opened; refused here, the game is not shown.
+    if (address->size() > Application::kMaxUrlBytes) {
+      Log(typeName() + " feed: game " + std::to_string(*gameId) + " has a Link of " + std::to_string(address->size()) +
+          " bytes, over " + std::to_string(Application::kMaxUrlBytes));
       return false;
     }
     promoText = *text;

@@ -41,12 +41,31 @@ SettingsFiles& SettingsFiles::Of(Engine& engine) { return engine.GetSubsystem<Se
 
 GameSettings GameSettings::Load(const std::filesystem::path& file, Log& log) {
   GameSettings s;
-  std::ifstream in(file);
-  if (!in) return s;
+  const std::string where = file.filename().string();
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) return s;  // first run: nothing saved yet
+  // A fifo or device would block or never end; only plain files are read.
+  if (!std::filesystem::is_regular_file(status)) {
+    log.Write(where + " is not a regular file, using the default settings");
+    return s;
+  }
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxFileBytes) {
+    log.Write(where + " is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB, using the default settings");
+    return s;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    log.Write("cannot read " + where + ", using the default settings");
+    return s;
+  }
   std::string line;
   int n = 0;
+  int skipped = 0;
   while (std::getline(in, line)) {
     ++n;
+    if (n == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     line = Trimmed(line.substr(0, line.find('#')));
     if (line.empty()) continue;
     const auto space = line.find_first_of(" \t");
@@ -67,8 +86,13 @@ GameSettings GameSettings::Load(const std::filesystem::path& file, Log& log) {
     } else {
       ok = false;
     }
-    if (!ok) log.Write(file.filename().string() + " line " + std::to_string(n) + " skipped: " + line);
+    if (ok) continue;
+    // A file of nothing but bad lines says so in a few lines, not thousands.
+    if (++skipped <= kMaxSkippedLines)
+      log.Write(where + " line " + std::to_string(n) + " skipped: " + Log::Excerpt(line));
   }
+  if (skipped > kMaxSkippedLines)
+    log.Write(where + ": " + std::to_string(skipped - kMaxSkippedLines) + " more lines skipped");
   return s;
 }
 

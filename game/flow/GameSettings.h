@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/core/EngineSubsystem.h"
@@ -15,6 +16,9 @@ class Log;
 // own controls.cfg.
 struct GameSettings {
   static constexpr const char* kFileName = "settings.cfg";
+  // A larger file is not read (the player's own is a few lines).
+  static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+  static constexpr int kMaxSkippedLines = 10;  // logged one by one
 
   bool fullscreen = false;
   RenderQuality quality = DisplaySettings::kDefaultQuality;

@@ -45,6 +45,11 @@ bool Application::IsWebAddress(std::string_view url) {
 }
 
 bool Application::OpenURL(std::string_view url) {
+  if (url.size() > kMaxUrlBytes) {
+    log_.Write("OpenURL refused: an address of " + std::to_string(url.size()) + " bytes, over " +
+               std::to_string(kMaxUrlBytes));
+    return false;
+  }
   if (!IsWebAddress(url)) {
     log_.Write("OpenURL refused: not an http or https address");
     return false;

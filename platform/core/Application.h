@@ -26,9 +26,12 @@ class Application {
   // Seconds of inactivity before the screen may sleep; negative: never.
   int sleepTimeout = -2;
 
-  // Opens an http or https address in the system browser; refuses anything
-  // else. Headless runs only record the request.
+  // Opens an http or https address of at most kMaxUrlBytes in the system
+  // browser; refuses anything else. Headless runs only record the request.
   bool OpenURL(std::string_view url);
+  // Longer than any store page's address, and well inside what the system
+  // takes as one argument.
+  static constexpr std::size_t kMaxUrlBytes = 2048;
   void SetHeadless(bool on) { headless_ = on; }
   bool headless() const { return headless_; }
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }

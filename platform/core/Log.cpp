@@ -12,6 +12,13 @@ void Log::Write(std::string_view line) {
 void Log::AddSink(Sink sink) { sinks_.push_back(std::move(sink)); }
 void Log::ClearSinks() { sinks_.clear(); }
 
+std::string Log::Excerpt(std::string_view text, std::size_t maxChars) {
+  std::string out;
+  for (char c : text.substr(0, maxChars)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+  if (text.size() > maxChars) out += "...";
+  return out;
+}
+
 bool Log::Contains(std::string_view line) const { return IndexOf(line) >= 0; }
 
 bool Log::ContainsPrefix(std::string_view prefix) const {

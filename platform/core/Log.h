@@ -14,6 +14,12 @@ class Log {
 
   void Write(std::string_view line);
 
+  // A piece of outside text (a file's line) as it may go into the log:
+  // printable ASCII only (every other byte as '?', so no control byte or
+  // broken UTF-8 reaches a terminal), at most `maxChars`, a longer one cut
+  // with "...".
+  static std::string Excerpt(std::string_view text, std::size_t maxChars = 60);
+
   // Adds a sink; every line goes to every sink in the order they were added.
   void AddSink(Sink sink);
   void ClearSinks();

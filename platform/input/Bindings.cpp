@@ -117,13 +117,7 @@ std::string FormatFloat(float v) {
   return ec == std::errc() ? std::string(buf, p) : std::string("0");
 }
 
-// A settings line as it may appear in the log: printable, short.
-std::string Printable(std::string_view line) {
-  std::string out;
-  for (char c : line.substr(0, 60)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
-  if (line.size() > 60) out += "...";
-  return out;
-}
+std::string Printable(std::string_view line) { return Log::Excerpt(line); }
 
 std::vector<std::string_view> Tokens(std::string_view line) {
   if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);

@@ -46,5 +46,32 @@ TEST(SettingsRunTest, SavedSettingsApplyAndResetSettingsPutsTheDefaultsBack) {
   EXPECT_FLOAT_EQ(AudioSystem::Of(engine).masterVolume(), 1.0f);
 }
 
+// A settings.cfg of 5 MB is one short line, and the game starts as it would without one.
+TEST(SettingsRunTest, AHugeSettingsFileIsOneShortLineAndTheGameStarts) {
+  test::TempDir dir;
+  {
+    std::ofstream out(dir / GameSettings::kFileName, std::ios::binary);
+    const std::string line = "fullscreen on \x1b[31m" + std::string(1000, '\xff');
+    for (int i = 0; i < 5 * 1024; ++i) out << line << '\n';
+  }
+  std::ofstream(dir / "play.txt") << "wait 0.2\npress ContinueButton\nwait 3.5\npress PlayButton\nquit\n";
+  GameOptions o;
+  o.headless = true;
+  o.offline = true;
+  o.dataDir = dir.path();
+  o.inputScript = dir / "play.txt";
+  Engine engine;
+  engine.log().SetCapture(true);
+  ASSERT_EQ(RunGame(engine, o), 0);
+  int settingsLines = 0;
+  for (const std::string& l : engine.log().lines()) {
+    EXPECT_LT(l.size(), 200u);
+    if (l.find("settings.cfg") != std::string::npos) ++settingsLines;
+  }
+  EXPECT_EQ(settingsLines, 1);
+  EXPECT_TRUE(engine.log().Contains("settings.cfg is larger than 64 KiB, using the default settings"));
+  EXPECT_FALSE(DisplaySettings::Of(engine).fullscreen());
+}
+
 }  // namespace
 }  // namespace ws

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "EngineFixture.h"
@@ -174,6 +175,72 @@ TEST(GameSettingsFileTest, MissingFileGivesDefaultsAndBadLinesAreSkipped) {
   EXPECT_TRUE(engine.log().Contains("s.cfg line 6 skipped: fov 90"));
   ASSERT_TRUE(s.Save(dir / "again.cfg"));
   EXPECT_EQ(GameSettings::Load(dir / "again.cfg", engine.log()), s);
+}
+
+// What reaches the log from a hostile settings.cfg is short and printable, and
+// a file too large to be the player's is not read at all.
+TEST(GameSettingsFileTest, HostileFilesGiveFewShortCleanLines) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::vector<std::string> lines;  // the whole log
+    bool fullscreen;
+  };
+  const auto text = [](std::string body) {
+    return [body](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << body; };
+  };
+  std::string many;
+  for (int i = 0; i < 500; ++i) many += "volume " + std::to_string(i) + "\n";
+  std::vector<std::string> manyLines;
+  for (int i = 1; i <= 10; ++i)
+    manyLines.push_back("settings.cfg line " + std::to_string(i) + " skipped: volume " + std::to_string(i - 1));
+  manyLines.push_back("settings.cfg: 490 more lines skipped");
+  const std::vector<Case> cases{
+      {"5 MB",
+       [](const std::filesystem::path& f) {
+         std::ofstream out(f, std::ios::binary);
+         const std::string line(1023, 'x');
+         for (int i = 0; i < 5 * 1024; ++i) out << line << '\n';
+       },
+       {"settings.cfg is larger than 64 KiB, using the default settings"},
+       false},
+      {"just over 64 KiB",
+       text("fullscreen on\n" + std::string(64 * 1024, '#')),
+       {"settings.cfg is larger than 64 KiB, using the default settings"},
+       false},
+      {"a folder",
+       [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+       {"settings.cfg is not a regular file, using the default settings"},
+       false},
+      {"control bytes and broken UTF-8",
+       text("fullscreen on\nquality \x1b[2J\x07\xff\xfe\xc3\n"),
+       {"settings.cfg line 2 skipped: quality ?[2J????"},
+       true},
+      {"a very long line",
+       text("quality " + std::string(10000, 'u') + "\nfullscreen on\n"),
+       {"settings.cfg line 1 skipped: quality " + std::string(52, 'u') + "..."},
+       true},
+      {"a NUL in a line",
+       text(std::string("fullscreen o\0n\nfullscreen on\n", 28)),
+       {"settings.cfg line 1 skipped: fullscreen o?n"},
+       true},
+      {"a byte-order mark",
+       text("\xEF\xBB\xBF"
+            "fullscreen on\n"),
+       {},
+       true},
+      {"many bad lines", text(many + "fullscreen on\n"), manyLines, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    Engine engine;
+    engine.log().SetCapture(true);
+    c.make(dir / GameSettings::kFileName);
+    const GameSettings s = GameSettings::Load(dir / GameSettings::kFileName, engine.log());
+    EXPECT_EQ(engine.log().lines(), c.lines);
+    EXPECT_EQ(s.fullscreen, c.fullscreen);
+  }
 }
 
 }  // namespace
