@@ -185,7 +185,10 @@ StepHints::Hint StepHints::Blockage(int driven) {
   if (std::abs(v->command.throttle) >= throttleHeld) {
     releasedFor_ = 0.0f;
     stuckFor_ += dt;
-    if (stuckFor_ >= blockSeconds) blocked_ = true;
+    if (stuckFor_ >= blockSeconds && !blocked_) {
+      blocked_ = true;
+      backing_ = v->command.throttle < 0.0f;
+    }
   } else {
     stuckFor_ = 0.0f;
     releasedFor_ += dt;
@@ -259,7 +262,7 @@ void StepHints::Show(const ObjectiveStep* step) {
         focus_.push_back(ArmAxis::kArm);
         break;
       case Hint::Blocked:
-        text = kBlocked;
+        text = backing_ ? kBlockedBacking : kBlocked;
         focus_ = {DriveAxis::kThrottle, DriveAxis::kSteering};
         break;
       case Hint::OutOfReach:

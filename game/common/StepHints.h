@@ -57,7 +57,8 @@ float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders);
 // - "Lift the load": the machine is held, throttle on, and its hanging load
 //   touches something (the boom lifts it clear);
 // - "Blocked: reverse and steer round": about a second of throttle without
-//   progress, for every machine; it goes the moment the machine moves again;
+//   progress, for every machine; it goes the moment the machine moves again
+//   ("drive forward" instead while it backs into something);
 // - on a step that works the arm, the current place from where the machine
 //   stands: "Out of reach: drive closer" or "Too close: back off" (driving
 //   highlighted), else in reach (only the arm's controls the reach takes, the
@@ -69,6 +70,8 @@ class StepHints : public Component {
   static constexpr const char* kTooClose = "Too close: back off";
   static constexpr const char* kLiftLoad = "Lift the load";
   static constexpr const char* kBlocked = "Blocked: reverse and steer round";
+  // Held while backing up, reversing would push on into what holds it.
+  static constexpr const char* kBlockedBacking = "Blocked: drive forward and steer round";
   enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked };
 
   Ref<MissionObjective> objective;
@@ -108,6 +111,7 @@ class StepHints : public Component {
   float stuckFor_ = 0.0f;
   float releasedFor_ = 0.0f;
   bool blocked_ = false;
+  bool backing_ = false;  // the throttle that got it blocked was reverse
   bool needsStick_ = false;
   bool far_ = false;                // an arm step's place lies far beyond the reach
   bool inReach_ = false;            // an arm step's place is in reach

@@ -142,6 +142,16 @@ TEST_F(ReachAidsSceneTest, BlockedIsSaidAfterASecondOfThrottleAgainstAWallForEve
     EXPECT_TRUE(StepUntil([&] { return Hints().hint() == Hint::None; }, 3.0)) << "backing away clears it";
     Release();
     engine.Destroy(wall);
+
+    // Backed into a wall, the way out is forward.
+    Stand(d.machine, kOpen, 180.0f);
+    GameObject& behind = WallAhead(d.machine, 0.2f);
+    Stand(d.machine, kOpen, 0.0f);
+    Hold(DriveAxis::kThrottle, -1.0f);
+    EXPECT_TRUE(StepUntil([&] { return Hints().hint() == Hint::Blocked; }, 4.0));
+    EXPECT_NE(Objective().ShownText().find(StepHints::kBlockedBacking), std::string::npos);
+    Release();
+    engine.Destroy(behind);
   }
 }
 
