@@ -182,7 +182,7 @@ StepHints::Hint StepHints::Blockage(int driven) {
     stuckFor_ = 0.0f;
     blocked_ = false;
   }
-  if (std::abs(v->command.throttle) >= throttleHeld) {
+  if (std::abs(v->command.throttle) >= throttleHeld && v->command.handbrake < brakeHeld) {
     releasedFor_ = 0.0f;
     stuckFor_ += dt;
     if (stuckFor_ >= blockSeconds && !blocked_) {
@@ -239,6 +239,12 @@ StepHints::Hint StepHints::Reach(int driven, const ObjectiveStep& step) {
     return Hint::None;
   }
   if (p.x > band.farthest + slack) return Hint::OutOfReach;
+  // An arm that cannot swing reaches only along its own line, ahead.
+  if (!Names(m.armAxes, ArmAxis::kBody)) {
+    const Transform& body = m.vehicle->transform();
+    const Vec3 d = place->transform().position() - m.swingBase->position();
+    if (std::abs(glm::dot(d, body.right())) > slack || glm::dot(d, body.forward()) < 0.0f) return Hint::OutOfReach;
+  }
   if (p.x < band.nearest - slack) return Hint::TooClose;
   inReach_ = true;
   needsStick_ = !reach.AtWithLastJointAsIs(p.y).Holds(p.x, slack);

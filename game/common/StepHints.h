@@ -60,7 +60,8 @@ float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders);
 //   progress, for every machine; it goes the moment the machine moves again
 //   ("drive forward" instead while it backs into something);
 // - on a step that works the arm, the current place from where the machine
-//   stands: "Out of reach: drive closer" or "Too close: back off" (driving
+//   stands: "Out of reach: drive closer" (for an arm that cannot swing, also
+//   beside or behind its line) or "Too close: back off" (driving
 //   highlighted), else in reach (only the arm's controls the reach takes, the
 //   stick too when the boom alone cannot get there). The reach is measured on
 //   the rig once, at Start.
@@ -77,6 +78,7 @@ class StepHints : public Component {
   Ref<MissionObjective> objective;
   std::vector<HintMachine> machines;
   float throttleHeld = 0.5f;     // a throttle this far either way is the player driving
+  float brakeHeld = 0.5f;        // ...unless the brake is held this far too: it is held on purpose
   float blockSeconds = 1.0f;     // of throttle without progress
   float progressMetres = 0.25f;  // moved this far (or turned `progressDegrees`) is progress
   float progressDegrees = 8.0f;

@@ -52,14 +52,14 @@ class ReachAidsSceneTest : public test::MissionSceneTest {
     }
     Place(machine, scene::Pose{Vec3(at.x, y + 0.05f, at.y), yawDegrees});
   }
-  // Stands a machine so that its swing axis is `metres` from the place, facing it.
-  void StandOff(const std::string& machine, const GameObject& place, float metres) {
+  // Stands a machine so that its swing axis is `metres` from the place, facing it (turned by `turn`).
+  void StandOff(const std::string& machine, const GameObject& place, float metres, float turn = 0.0f) {
     const HintMachine& m = Of(machine);
     const Vec3 p = place.transform().position();
     Transform& root = Obj(machine).transform();
     Vec2 away = Vec2(root.position().x - p.x, root.position().z - p.z);
     away = glm::length(away) > 0.1f ? glm::normalize(away) : Vec2(0.0f, -1.0f);
-    const float yaw = glm::degrees(std::atan2(-away.x, -away.y));
+    const float yaw = glm::degrees(std::atan2(-away.x, -away.y)) + turn;
     for (int pass = 0; pass < 2; ++pass) {  // the swing axis sits off the root's centre
       const Vec3 base = m.swingBase->position(), at = root.position();
       const Vec2 offset(base.x - at.x, base.z - at.z);
@@ -130,7 +130,11 @@ TEST_F(ReachAidsSceneTest, BlockedIsSaidAfterASecondOfThrottleAgainstAWallForEve
 
     Stand(d.machine, kOpen, 0.0f);
     GameObject& wall = WallAhead(d.machine, 0.2f);
+    Hold(DriveAxis::kHandbrake, 1.0f);
     Hold(DriveAxis::kThrottle, 1.0f);
+    StepSeconds(2.0);
+    EXPECT_EQ(Hints().hint(), Hint::None) << "held on the brake on purpose";
+    input().ReleaseAxis(DriveAxis::kHandbrake);
     StepSeconds(0.6);
     EXPECT_EQ(Hints().hint(), Hint::None) << "not yet";
     StepSeconds(1.4);
@@ -160,8 +164,9 @@ struct ReachCase {
   const char* machine;
   float metres;  // from the swing axis to the place
   Hint hint;
-  bool drive;  // the driving is highlighted, else the arm
-  bool stick;  // the stick too: the step names it, or the boom alone cannot get there from its pose
+  bool drive;         // the driving is highlighted, else the arm
+  bool stick;         // the stick too: the step names it, or the boom alone cannot get there from its pose
+  float turn = 0.0f;  // degrees the machine stands turned away from facing the place
 };
 
 // On a step that works the arm, the line says whether the place can be reached
@@ -179,6 +184,9 @@ TEST_F(ReachAidsSceneTest, ArmStepsSayWhetherThePlaceIsInReach) {
       {5, "MagnetPicker", 5.3f, Hint::None, false, false},
       {5, "MagnetPicker", 10.0f, Hint::OutOfReach, true, false},
       {5, "MagnetPicker", 2.0f, Hint::TooClose, true, false},
+      // Beside the machine: the excavator swings to it, the picker's boom cannot.
+      {1, "Excavator", 6.0f, Hint::None, false, false, 90.0f},
+      {5, "MagnetPicker", 5.3f, Hint::OutOfReach, true, false, 90.0f},
   };
   for (const ReachCase& c : cases) {
     SCOPED_TRACE(std::string(c.machine) + " at " + std::to_string(c.metres) + " m");
@@ -188,7 +196,7 @@ TEST_F(ReachAidsSceneTest, ArmStepsSayWhetherThePlaceIsInReach) {
     const std::string step = Objective().LineText();
     GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine(c.machine)));
     ASSERT_TRUE(place);
-    StandOff(c.machine, *place, c.metres);
+    StandOff(c.machine, *place, c.metres, c.turn);
     Steps(1);
     EXPECT_EQ(Objective().LineText(), step) << "the step stays";
     EXPECT_EQ(Hints().hint(), c.hint);
