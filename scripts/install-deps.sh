@@ -6,11 +6,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libpugixml-dev
+  libsdl2-dev libepoxy-dev libbullet-dev libpugixml-dev
   libcurl4-openssl-dev libsqlite3-dev libstb-dev libglm-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtweeny-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth
-  dpkg-dev appstream
+  dpkg-dev appstream lintian desktop-file-utils x11-utils
 )
 
 missing=()

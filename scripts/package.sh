@@ -8,8 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/build/package"}
 "$root/scripts/install-deps.sh"
 build="$root/build/release-package"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWS_BUILD_TESTS=OFF -DWS_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWS_BUILD_TESTS=OFF -DWS_BUILD_BENCH=OFF -DWS_SCREENSHOTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 ls -1 "$out"/worksite_*.deb
+echo "AppStream screenshots (to publish at the project's address): $build/packaging/screenshots/"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "autoplay/AutoplayRunner.h"
 #include "platform/core/Application.h"
@@ -111,67 +112,176 @@ std::optional<int> ParseFps(std::string_view s, std::string& error) {
 
 }  // namespace
 
+namespace {
+
+// The one table of options: --help and the manual page are both made from it.
+struct OptionHelp {
+  const char* name;
+  const char* argument;  // empty: a switch
+  std::string text;
+};
+
+// The render scale's limits are the code's own, so the text cannot drift from them.
+const std::vector<OptionHelp>& Options() {
+  static const std::vector<OptionHelp> options = {
+      {"--headless", "",
+       "no window and no sound; frames run as fast as possible, each advancing 1/60 s. The run ends by itself: at "
+       "--max-seconds, or once its input script, its bots and its pictures are done"},
+      {"--data-dir", "DIR",
+       "keep saved progress and replays in DIR (default: $WORKSITE_DATA_DIR, else $XDG_DATA_HOME/worksite, else "
+       "~/.local/share/worksite)"},
+      {"--log", "FILE",
+       "write log lines to FILE as well as to stderr (each run also keeps its log in "
+       "$XDG_STATE_HOME/worksite/worksite.log, else ~/.local/state/worksite/worksite.log)"},
+      {"--input-script", "FILE", "play the commands in FILE (see docs/input-script.md)"},
+      {"--record", "FILE",
+       "write the player's inputs (menus included) to FILE as an input script that --input-script replays"},
+      {"--max-seconds", "S", "stop after S seconds of unscaled game time (status 0)"},
+      {"--autoplay", "LIST",
+       "the game's own bots play the missions in LIST (\"1,6\" or \"all\") from the first screen on; one line per "
+       "mission; status 0 only when every listed mission was completed"},
+      {"--screenshot", "FILE", "write a PNG of the frame at --screenshot-at seconds"},
+      {"--screenshot-at", "S",
+       "unscaled seconds for --screenshot (default 1); a list (\"10,20.5\") writes one picture per time, the time "
+       "added to FILE's name (shot-10.0.png, shot-20.5.png); headless, only the frames just before a picture are "
+       "drawn"},
+      {"--offscreen", "", "render into an invisible surface (no display needed)"},
+      {"--fullscreen", "", "start in fullscreen at the display's resolution (F11 toggles)"},
+      {"--window", "WxH",
+       "window size in screen points (default 1280x720); any shape from 4:3 to 21:9 or portrait, resizable"},
+      {"--quality", "Q", "low, medium (default) or high: shadow detail"},
+      {"--render-scale", "S",
+       "draw the 3D view at S (" + ScaleText(DisplaySettings::kMinFixedRenderScale) +
+           " to 1) of the window's pixels, the UI always at full resolution; default 'auto' holds 60 frames a second "
+           "(never below " +
+           ScaleText(DisplaySettings::kMinRenderScale) + ")"},
+      {"--fps", "N",
+       "frames a second when vsync is off or not honoured (default: the display's refresh rate; 0 no cap)"},
+      {"--stats", "",
+       "frames a second, frame time, draw calls, triangles and render scale on screen and once a second in the log "
+       "(F3 toggles)"},
+      {"--reset-settings", "", "put the settings and the controls back to their defaults"},
+      {"--version", "", "print the game's version"},
+      {"--ads", "on|off",
+       "off: no ad is loaded or shown, the game goes on as if every ad had been shown (default on; see docs/ads.md)"},
+      {"--ad-fill", "P", "share of ad loads that fill, 0 to 1 (default 1)"},
+      {"--ad-latency", "S", "seconds an ad takes to load (default 0.5)"},
+      {"--ad-server", "URL",
+       "base address of the ad switch feed (default: $WORKSITE_AD_SERVER, else https://ads.worksite.example)"},
+      {"--promo-server", "URL",
+       "base address of the house-ad feed and its pictures (default: $WORKSITE_PROMO_SERVER, else "
+       "https://promo.worksite.example)"},
+      {"--offline", "", "make no network request at all"},
+      {"--help", "", "show this text"},
+  };
+  return options;
+}
+
+constexpr const char* kSummary = "Starts the game at the consent screen.";
+
+struct ExitHelp {
+  int status;
+  const char* text;
+};
+constexpr ExitHelp kExits[] = {
+    {0, "done"},
+    {1,
+     "bad command line or file (also a screenshot that was asked for and not written, and a run without a window "
+     "that has nothing to play)"},
+    {2, "malformed input script"},
+    {3, "the input script pressed a button that is not on screen"},
+    {4, "an autoplay mission was not completed"},
+};
+
+constexpr const char* kFiles[][2] = {
+    {"$XDG_CONFIG_HOME/worksite/settings.cfg", "display, sound and window settings (default ~/.config/worksite)"},
+    {"$XDG_CONFIG_HOME/worksite/controls.cfg", "the player's key and gamepad bindings"},
+    {"$XDG_DATA_HOME/worksite/progress.db", "saved progress (default ~/.local/share/worksite)"},
+    {"$XDG_STATE_HOME/worksite/worksite.log",
+     "the log of the last run, kept to 1 MiB, the one before as worksite.log.1 (default ~/.local/state/worksite)"},
+};
+
+// Words of `text` in lines of at most `width` columns.
+std::vector<std::string> Wrap(std::string_view text, size_t width) {
+  std::vector<std::string> lines(1);
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t space = std::min(text.find(' ', from), text.size());
+    const std::string_view word = text.substr(from, space - from);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+    from = space + 1;
+  }
+  return lines;
+}
+
+// roff: a backslash and the hyphens of options must be escaped; a line may not start with a dot.
+std::string Roff(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+}  // namespace
+
 std::string UsageText() {
-  // The render scale's limits are the code's own, so the text cannot drift from them.
-  const auto scale = ScaleText;
-  return "Usage: worksite [options]\n"
-         "\n"
-         "Starts the game at the consent screen.\n"
-         "\n"
-         "Options:\n"
-         "  --headless            no window and no sound; frames run as fast as possible,\n"
-         "                        each advancing 1/60 s\n"
-         "  --data-dir DIR        keep saved progress in DIR (default: $WORKSITE_DATA_DIR,\n"
-         "                        else $XDG_DATA_HOME/worksite, else ~/.local/share/worksite)\n"
-         "  --log FILE            write log lines to FILE as well as to stderr\n"
-         "  --input-script FILE   play the commands in FILE (see docs/input-script.md)\n"
-         "  --record FILE         write the player's inputs (menus included) to FILE as an\n"
-         "                        input script that --input-script replays\n"
-         "  --max-seconds S       stop after S seconds of unscaled game time (status 0)\n"
-         "  --autoplay LIST       the game's own bots play the missions in LIST (\"1,6\" or\n"
-         "                        \"all\") from the first screen on; one line per mission;\n"
-         "                        status 0 only when every listed mission was completed\n"
-         "  --screenshot FILE     write a PNG of the frame at --screenshot-at seconds\n"
-         "  --screenshot-at S     unscaled seconds for --screenshot (default 1); a list\n"
-         "                        (\"10,20.5\") writes one picture per time, the time\n"
-         "                        added to FILE's name (shot-10.0.png, shot-20.5.png);\n"
-         "                        headless, only the frames just before a picture are\n"
-         "                        drawn\n"
-         "  --offscreen           render into an invisible surface (no display needed)\n"
-         "  --fullscreen          start in fullscreen at the display's resolution (F11 toggles)\n"
-         "  --window WxH          window size in screen points (default 1280x720); any\n"
-         "                        shape from 4:3 to 21:9 or portrait, resizable\n"
-         "  --quality Q           low, medium (default) or high: shadow detail\n"
-         "  --render-scale S      draw the 3D view at S (" +
-         scale(DisplaySettings::kMinFixedRenderScale) +
-         " to 1) of the window's pixels,\n"
-         "                        the UI always at full resolution; default 'auto' holds\n"
-         "                        60 frames a second (never below " +
-         scale(DisplaySettings::kMinRenderScale) +
-         ")\n"
-         "  --fps N               frames a second when vsync is off or not honoured\n"
-         "                        (default: the display's refresh rate; 0 no cap)\n"
-         "  --stats               frames a second, frame time, draw calls, triangles and\n"
-         "                        render scale on screen and once a second in the log\n"
-         "                        (F3 toggles)\n"
-         "  --reset-settings      put the settings and the controls back to their defaults\n"
-         "  --version             print the game's version\n"
-         "  --ads on|off          off: no ad is loaded or shown, the game goes on as if\n"
-         "                        every ad had been shown (default on; see docs/ads.md)\n"
-         "  --ad-fill P           share of ad loads that fill, 0 to 1 (default 1)\n"
-         "  --ad-latency S        seconds an ad takes to load (default 0.5)\n"
-         "  --ad-server URL       base address of the ad switch feed (default:\n"
-         "                        $WORKSITE_AD_SERVER, else https://ads.worksite.example)\n"
-         "  --promo-server URL    base address of the house-ad feed and its pictures\n"
-         "                        (default: $WORKSITE_PROMO_SERVER, else\n"
-         "                        https://promo.worksite.example)\n"
-         "  --offline             make no network request at all\n"
-         "  --help                show this text\n"
-         "\n"
-         "Exit status: 0 done, 1 bad command line or file (also a screenshot that was\n"
-         "asked for and not written), 2 malformed input script,\n"
-         "3 the input script pressed a button that is not on screen, 4 an autoplay\n"
-         "mission was not completed.\n";
+  constexpr size_t kColumn = 24, kWidth = 80;
+  std::string text = std::string("Usage: worksite [options]\n\n") + kSummary + "\n\nOptions:\n";
+  for (const OptionHelp& o : Options()) {
+    std::string head = std::string("  ") + o.name + (*o.argument ? std::string(" ") + o.argument : "");
+    const std::vector<std::string> lines = Wrap(o.text, kWidth - kColumn);
+    if (head.size() + 2 > kColumn) {
+      text += head + "\n";
+      head.clear();
+    }
+    for (const std::string& line : lines) {
+      text += head + std::string(kColumn - head.size(), ' ') + line + "\n";
+      head.clear();
+    }
+  }
+  text += "\nFiles:\n";
+  for (const auto& f : kFiles) {
+    text += std::string("  ") + f[0] + "\n";
+    for (const std::string& line : Wrap(f[1], kWidth - kColumn)) text += std::string(kColumn, ' ') + line + "\n";
+  }
+  std::string exits = "Exit status:";
+  for (const ExitHelp& e : kExits) exits += " " + std::to_string(e.status) + " " + e.text + ",";
+  exits.back() = '.';
+  text += "\n";
+  for (const std::string& line : Wrap(exits, kWidth - 2)) text += line + "\n";
+  return text;
+}
+
+std::string ManPageText(std::string_view version, std::string_view date) {
+  std::string t;
+  t += ".TH WORKSITE 6 \"" + std::string(date) + "\" \"worksite " + std::string(version) + "\" \"Games\"\n";
+  t += ".SH NAME\nworksite \\- drive construction machines through ten missions\n";
+  t += ".SH SYNOPSIS\n.B worksite\n[\\fIoptions\\fR]\n";
+  t += ".SH DESCRIPTION\n";
+  t += Roff(kSummary) +
+       " On one construction map the player drives an excavator, a bulldozer, cranes, a van, a loader, a concrete "
+       "mixer and a road roller, and walks a worker on foot. F1 in the game lists the controls.\n";
+  t += ".SH OPTIONS\n";
+  for (const OptionHelp& o : Options()) {
+    t.append(".TP\n\\fB").append(Roff(o.name)).append("\\fR");
+    if (*o.argument) t.append(" \\fI").append(Roff(o.argument)).append("\\fR");
+    t.append("\n").append(Roff(o.text)).append("\n");
+  }
+  t += ".SH FILES\n";
+  for (const auto& f : kFiles) t.append(".TP\n.I ").append(Roff(f[0])).append("\n").append(Roff(f[1])).append("\n");
+  t += ".SH EXIT STATUS\n";
+  for (const ExitHelp& e : kExits)
+    t.append(".TP\n.B ").append(std::to_string(e.status)).append("\n").append(Roff(e.text)).append("\n");
+  return t;
 }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {

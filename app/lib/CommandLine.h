@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/DisplaySettings.h"
@@ -56,6 +57,8 @@ struct CommandLineResult {
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv);
 std::string UsageText();
+// worksite.6, from the same table of options as UsageText.
+std::string ManPageText(std::string_view version, std::string_view date);
 
 // Exit statuses of the game.
 inline constexpr int kExitOk = 0;

@@ -24,6 +24,7 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/Preferences.h"
 #include "game/flow/ProgressStore.h"
+#include "packaging/IconArt.h"
 #include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
@@ -103,12 +104,20 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
   if (options.fps) display.SetFpsCap(*options.fps);
   display.SetShowStats(options.stats);
   backendOptions.offscreen = options.offscreen;
+  backendOptions.windowClass = "worksite";
+  backendOptions.appId = "org.worksite.Worksite";
+
   if (options.screenshot) backendOptions.screenshotPath = options.screenshot->string();
   backendOptions.screenshotAtSeconds = options.screenshotAt;
   backendOptions.screenshotDir = dataDir.string();
   // A picture needs something drawn: without a window it is taken offscreen.
   const bool wantWindow = !options.headless || options.screenshot.has_value();
   if (options.headless && options.screenshot) backendOptions.offscreen = true;
+  if (wantWindow && !backendOptions.offscreen) {
+    constexpr int kIconSize = 64;  // docks scale it; drawing it takes a few milliseconds
+    backendOptions.iconRgba = DrawIcon(kIconSize);
+    backendOptions.iconSize = kIconSize;
+  }
   std::unique_ptr<Backend> backend =
       Backend::Create(wantWindow ? BackendKind::Window : BackendKind::Headless, engine, backendOptions, &whyNot);
   const bool window = backend->kind() == BackendKind::Window;

@@ -35,6 +35,13 @@ struct BackendOptions {
   std::string screenshotDir;
   bool vsync = true;
   std::string title = "Worksite";
+  // What docks match the window with: the X11 WM_CLASS (the desktop entry's
+  // StartupWMClass) and the Wayland app id (the desktop entry's name).
+  std::string windowClass;
+  std::string appId;
+  // The window's icon, `iconSize` square, RGBA, top row first; empty: none.
+  std::vector<std::uint8_t> iconRgba;
+  int iconSize = 0;
   // Render into an invisible surface: no display needed (tests, CI). Without
   // it, a machine with no display gets the headless backend and the reason.
   bool offscreen = false;

@@ -28,9 +28,9 @@ const NameSet& KeyNames() {
   static const NameSet names = [] {
     NameSet set;
     for (char c = 'A'; c <= 'Z'; ++c) set.emplace(1, c);
-    for (int i = 0; i <= 9; ++i) set.insert("Alpha" + std::to_string(i));
-    for (int i = 0; i <= 9; ++i) set.insert("Keypad" + std::to_string(i));
-    for (int i = 1; i <= 12; ++i) set.insert("F" + std::to_string(i));
+    for (int i = 0; i <= 9; ++i) set.insert(std::string("Alpha") + std::to_string(i));
+    for (int i = 0; i <= 9; ++i) set.insert(std::string("Keypad") + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) set.insert(std::string("F") + std::to_string(i));
     for (const char* n : {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space",       "Escape",       "Return",
                           "Tab",     "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl", "Minus",
                           "Equals",  "Comma",     "Period",    "Slash",      "LeftBracket", "RightBracket", "Semicolon",

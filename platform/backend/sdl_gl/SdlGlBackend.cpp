@@ -105,6 +105,9 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(Engine& engine, const BackendOp
 }
 
 bool SdlGlBackend::OpenWindow(std::string* whyNot) {
+  // Read by SDL when the video driver starts; a player's own setting wins.
+  if (!options_.windowClass.empty()) setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 0);
+  if (!options_.appId.empty()) setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
   if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
   if (options_.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -142,6 +145,7 @@ bool SdlGlBackend::OpenWindow(std::string* whyNot) {
     *whyNot = "window could not be opened (" + driver_ + "): " + SDL_GetError();
     return false;
   }
+  SetIcon();
   context_.reset(SDL_GL_CreateContext(window_.get()));
   if (!context_) {
     *whyNot = "no OpenGL 3.3 core context (" + driver_ + "): " + SDL_GetError();
@@ -153,6 +157,16 @@ bool SdlGlBackend::OpenWindow(std::string* whyNot) {
   }
   SDL_GL_SetSwapInterval(options_.vsync && !invisible_ ? 1 : 0);
   return true;
+}
+
+void SdlGlBackend::SetIcon() {
+  const int n = options_.iconSize;
+  if (n <= 0 || options_.iconRgba.size() != static_cast<size_t>(n) * static_cast<size_t>(n) * 4) return;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(options_.iconRgba.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_.get(), icon);  // copied by SDL
+  SDL_FreeSurface(icon);
 }
 
 bool SdlGlBackend::OpenSurfaceless(std::string* whyNot) {

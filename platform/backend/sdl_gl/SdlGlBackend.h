@@ -74,6 +74,7 @@ class SdlGlBackend final : public Backend {
 
   explicit SdlGlBackend(const BackendOptions& options);
   bool OpenWindow(std::string* whyNot);
+  void SetIcon();
   bool OpenSurfaceless(std::string* whyNot);
   bool InitGl(std::string* whyNot);
   void Install(Engine& engine);

@@ -10,10 +10,10 @@ struct KeyTable {
   std::array<std::string, SDL_NUM_SCANCODES> names;
   KeyTable() {
     for (int i = 0; i < 26; ++i) names[SDL_SCANCODE_A + i] = std::string(1, static_cast<char>('A' + i));
-    for (int i = 1; i <= 9; ++i) names[SDL_SCANCODE_1 + i - 1] = "Alpha" + std::to_string(i);
+    for (int i = 1; i <= 9; ++i) names[SDL_SCANCODE_1 + i - 1] = std::string("Alpha") + std::to_string(i);
     names[SDL_SCANCODE_0] = "Alpha0";
-    for (int i = 1; i <= 12; ++i) names[SDL_SCANCODE_F1 + i - 1] = "F" + std::to_string(i);
-    for (int i = 1; i <= 9; ++i) names[SDL_SCANCODE_KP_1 + i - 1] = "Keypad" + std::to_string(i);
+    for (int i = 1; i <= 12; ++i) names[SDL_SCANCODE_F1 + i - 1] = std::string("F") + std::to_string(i);
+    for (int i = 1; i <= 9; ++i) names[SDL_SCANCODE_KP_1 + i - 1] = std::string("Keypad") + std::to_string(i);
     names[SDL_SCANCODE_KP_0] = "Keypad0";
     const std::pair<SDL_Scancode, const char*> named[] = {
         {SDL_SCANCODE_UP, "UpArrow"},
