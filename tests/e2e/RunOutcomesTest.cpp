@@ -367,6 +367,27 @@ TEST_F(RunOutcomesTest, NoDisplayAndNothingToPlaySaysSoInOneLine) {
   EXPECT_EQ(engine->time().frameCount, 0u);
 }
 
+// SDL's offscreen driver makes a window nobody sees, played in real time: a
+// script runs through it at a screen's pace, as in an X window. Unpaced, its
+// frames queued GL work without end and the driver stalled for seconds, time
+// the clock never saw, so a script crawled or never left the consent screen.
+TEST_F(RunOutcomesTest, AScriptOnSdlsOffscreenDriverRunsAsInAWindow) {
+  WS_REQUIRE_GL();
+  test::KeepGlDriverLoaded();
+  test::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+      driver("SDL_VIDEODRIVER", "offscreen"), audio("SDL_AUDIODRIVER", "dummy");
+  GameOptions options;
+  options.dataDir = data;
+  options.offline = true;
+  options.inputScript = Write("s.txt", "wait 0.3\npress ContinueButton\nwait 3.3\npress PlayButton\nwait 0.3\nquit\n");
+  ASSERT_EQ(Run(options), 0);
+  EXPECT_TRUE(engine->log().ContainsPrefix("worksite: OpenGL")) << "played in a window";
+  EXPECT_TRUE(engine->Find("RepairModeButton", true)) << "the level selection was reached";
+  EXPECT_NEAR(engine->time().unscaledTime, 3.9, 0.2);
+  // At a screen's pace: about 60 frames a second, not thousands of empty ones.
+  EXPECT_LT(static_cast<double>(engine->time().frameCount), 70.0 * engine->time().unscaledTime);
+}
+
 // --- Saved progress that cannot be written -----------------------------------
 
 TEST_F(RunOutcomesTest, AStoreLockedByAnotherProcessIsReadAndLeftAlone) {

@@ -607,12 +607,15 @@ void SdlGlBackend::RenderFrame(Engine& engine) {
   const bool measured =
       display.showStats() || logStats_ ||
       (display.automaticRenderScale() && scale == scaler_.scale() && (!invisible_ || options_.adaptOffscreen));
-  if (measured) glFinish();
+  // A run in real time on SDL's offscreen or dummy driver has no swap to wait
+  // on: unpaced, its frames would queue GL work without end and the driver
+  // stall for seconds at a time, time the game's clock (which takes at most
+  // 0.1 s a frame) never sees, so scripts crawl. It is paced as a window is.
+  const bool pacedUnseen = invisible_ && !options_.offscreen;
+  if (measured || pacedUnseen) glFinish();
   EndFrameTiming(engine, display, measured);
-  if (visible) {
-    SDL_GL_SwapWindow(window_.get());
-    CapFrameRate(display);
-  }
+  if (visible) SDL_GL_SwapWindow(window_.get());
+  if (visible || pacedUnseen) CapFrameRate(display);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
