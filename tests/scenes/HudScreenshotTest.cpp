@@ -9,6 +9,8 @@
 
 #include "MissionSceneFixture.h"
 #include "game/common/CameraDirector.h"
+#include "game/common/DropMark.h"
+#include "game/common/StepHints.h"
 #include "game/flow/LevelStartingMechanism.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/ObjectiveBeacons.h"
@@ -27,6 +29,8 @@ const Vec2 kScreen(1280.0f, 720.0f);
 
 bool Greenish(Vec3 c) { return c.g > 0.55f && c.g > c.r * 1.5f && c.g > c.b * 1.4f; }
 bool Light(Vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; }
+bool Amber(Vec3 c) { return c.r > 0.6f && c.g > 0.3f && c.g < 0.8f * c.r && c.b < 0.5f * c.g; }
+bool Yellowish(Vec3 c) { return c.r > 0.7f && c.g > 0.6f && c.b < 0.6f * c.g; }
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -243,6 +247,39 @@ TEST_F(HudScreenshotTest, ABeaconBehindABuildingIsMarkedOverTheScene) {
                                *engine.FindObjectOfType<MissionObjective>()->CurrentTargets()[0]));
   EXPECT_FALSE(Obj("HiddenMark1").activeSelf());
   EXPECT_FALSE(Obj("HiddenDistance1").activeSelf());
+}
+
+// The drop mark as the player sees it: a green ring on the ground under the
+// bucket while it is over the dig patch, a yellow one once swung off it; and
+// the objective line's amber plate while the patch is out of reach.
+TEST_F(HudScreenshotTest, TheDropMarkIsGreenUnderTheBucketOverThePlaceAndTheHintPlateAmber) {
+  WS_REQUIRE_GL();
+  auto backend = MakeOffscreenBackend(engine);
+  ASSERT_EQ(backend->kind(), BackendKind::Window);
+  StartMission(1);
+  Place("Excavator", kMap.mission1.digStand);
+  const auto ring = [&](const std::string& file, bool (*colour)(Vec3)) {
+    const Picture pic = Shot(*backend, file);
+    const DropMark& mark = *engine.FindObjectOfType<DropMark>();
+    EXPECT_TRUE(mark.shown());
+    const BeaconView at = ViewOf(*Camera::Current(engine), kScreen, mark.spot());
+    EXPECT_TRUE(at.onScreen);
+    const ScreenRect around{at.screen.x - 20.0f, at.screen.y - 12.0f, 40.0f, 24.0f};
+    return pic.Count(around, colour);
+  };
+  EXPECT_GT(ring("hud_drop_mark_over.png", Greenish), 60) << "green under the bucket, over the patch";
+
+  Transform& body = *engine.FindObjectOfType<StepHints>()->machines[0].swingBase;
+  body.SetLocalEulerAngles(body.localEulerAngles() + Vec3(0.0f, 70.0f, 0.0f));
+  EXPECT_GT(ring("hud_drop_mark_off.png", Yellowish), 60) << "yellow once swung off it";
+
+  // Backed 14 m off, facing it: out of reach, on an amber plate.
+  const Vec3 dig = Obj("DefectedPlace").transform().position();
+  const Vec3 at = Obj("Excavator").transform().position();
+  Place("Excavator", {Vec3(dig.x - 16.0f, at.y, dig.z), 90.0f});
+  const Picture pic = Shot(*backend, "hud_out_of_reach.png");
+  EXPECT_EQ(Obj("ObjectiveText").GetComponent<Text>()->text, "Step 2/7: Out of reach: drive closer");
+  EXPECT_GT(pic.Count(RectOf("ObjectivePlate"), Amber), 5000) << "the plate is amber";
 }
 
 }  // namespace
