@@ -330,8 +330,9 @@ void PhysicsWorld::Vehicles::TuneVehicleBodies() {
   for (auto& up : s_.vehicles) {
     if (up->dead) continue;
     const VehicleTuning& tu = up->vc->tuning;
+    const float mass = up->vc->driverControl() ? tu.mass : tu.mass * std::max(tu.parkedMassScale, 1.0f);
     if (auto* rb = up->vc->gameObject().GetComponent<Rigidbody>()) {
-      if (rb->mass != tu.mass) rb->mass = tu.mass;
+      if (rb->mass != mass) rb->mass = mass;
       if (rb->centerOfMass != tu.centerOfMass) rb->centerOfMass = tu.centerOfMass;
     }
   }
@@ -356,6 +357,8 @@ void PhysicsWorld::Vehicles::SyncVehicles(float dt) {
     if (!v.vehicle || v.body != b || !(v.built == v.vc->tuning)) BuildVehicle(v, *b);
     const WheelCommand cmd = v.vc->Drive(ForwardSpeed(*b->body), YawRate(*b->body), dt);
     const int n = v.vehicle->getNumWheels();
+    // Parked, the body is heavier than the tuning says: brakes and suspension follow.
+    const float heavier = std::max(b->mass / std::max(v.vc->tuning.mass, 1e-3f), 1.0f);
     int nDriven = 0;
     for (bool d : v.driven) nDriven += d ? 1 : 0;
     for (int i = 0; i < n; ++i) {
@@ -373,10 +376,11 @@ void PhysicsWorld::Vehicles::SyncVehicles(float dt) {
       }
       v.vehicle->applyEngineForce(force, i);
       // Bullet's brake is the impulse a wheel may spend per step.
-      v.vehicle->setBrake(n > 0 ? cmd.brakeForce / static_cast<float>(n) * dt : 0.0f, i);
+      v.vehicle->setBrake(n > 0 ? heavier * cmd.brakeForce / static_cast<float>(n) * dt : 0.0f, i);
+      v.vehicle->getWheelInfo(i).m_maxSuspensionForce = std::max(b->mass, 1.0f) * 9.81f * 4.0f;
       v.vehicle->setSteeringValue(steer, i);
     }
-    HoldOnSlope(v, *b, cmd, dt);
+    HoldOnSlope(v, *b, cmd, heavier, dt);
   }
 }
 
@@ -384,7 +388,7 @@ void PhysicsWorld::Vehicles::SyncVehicles(float dt) {
 // wheels alone let a car creep down a slope a little every step. While the
 // brakes hold a (nearly) stopped car, the pull along the ground is taken
 // out before the step, up to what the brakes can give.
-void PhysicsWorld::Vehicles::HoldOnSlope(VehicleRec& v, BodyRec& b, const WheelCommand& cmd, float dt) {
+void PhysicsWorld::Vehicles::HoldOnSlope(VehicleRec& v, BodyRec& b, const WheelCommand& cmd, float heavier, float dt) {
   if (cmd.brakeForce <= 0.0f || cmd.engineForce != 0.0f || b.mass <= 0.0f) return;
   btRigidBody& body = *b.body;
   if (std::abs(ForwardSpeed(body)) > 1.0f) return;
@@ -400,7 +404,7 @@ void PhysicsWorld::Vehicles::HoldOnSlope(VehicleRec& v, BodyRec& b, const WheelC
   normal.normalize();
   const btVector3 g = body.getGravity();
   btVector3 pull = (g - normal * g.dot(normal)) * (b.mass * dt);
-  const float cap = cmd.brakeForce * dt;
+  const float cap = heavier * cmd.brakeForce * dt;
   if (pull.length() > cap) pull *= cap / pull.length();
   body.applyCentralImpulse(-pull);
 }

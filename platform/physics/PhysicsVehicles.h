@@ -27,7 +27,7 @@ class PhysicsWorld::Vehicles {
   using BodyRec = physics_detail::BodyRec;
 
   void BuildVehicle(VehicleRec& v, BodyRec& b);
-  void HoldOnSlope(VehicleRec& v, BodyRec& b, const WheelCommand& cmd, float dt);
+  void HoldOnSlope(VehicleRec& v, BodyRec& b, const WheelCommand& cmd, float heavier, float dt);
 
   physics_detail::WorldState& s_;
 };

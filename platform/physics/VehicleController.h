@@ -43,6 +43,11 @@ struct VehicleTuning {
   float suspensionRelaxation = 3.5f;  // while extending, per kg
   float friction = 3.0f;              // tyre grip; lower lets the wheels slide
   float rollInfluence = 0.05f;        // 0: side forces do not roll the body; 1: fully
+  // How many times heavier the vehicle counts while its driver-control switch
+  // is off: parked on its brakes, another vehicle pushing it meets a heavy
+  // machine, not a toy. Suspension, brakes and the slope hold scale with it, so
+  // it stands and rolls as before.
+  float parkedMassScale = 1.0f;
   // Tracks: steering with the throttle let go turns the vehicle on the spot,
   // its two sides driven opposite ways, up to `spinRate` degrees per second.
   bool skidSteer = false;

@@ -17,6 +17,9 @@ namespace ws {
 
 namespace {
 constexpr float kGravity = 9.81f;
+// A machine nobody drives stands on its brakes: a driven one pushing it meets
+// a heavy machine and stops, it does not shove it about.
+constexpr float kParkedMassScale = 40.0f;
 }  // namespace
 
 float WheelMountHeight(const VehicleTuning& tuning, int wheelCount, float rootHeight) {
@@ -71,6 +74,7 @@ VehicleShell BuildVehicleShell(Engine& engine, const VehicleBlueprint& bp, float
   shell.body = body;
   auto& controller = root.AddComponent<VehicleController>();
   controller.tuning = bp.tuning;
+  controller.tuning.parkedMassScale = kParkedMassScale;
   const int wheelCount = 2 * static_cast<int>(bp.axleZ.size());
   const float mount = WheelMountHeight(bp.tuning, wheelCount, bp.rootHeight);
   controller.tuning.wheels.clear();

@@ -146,6 +146,57 @@ TEST_F(VehicleTest, BrakesHoldItOnASlope) {
   EXPECT_NEAR(van.controller->speed(), 0.0f, 0.05f);
 }
 
+// A parked vehicle (switch off) counts parkedMassScale times heavier: a
+// driven one of the same make pushing it for seconds barely moves it, yet it
+// stands on its wheels and holds on a slope as before. Scale 1 is the fault:
+// the pushed van is shoved along like a toy.
+TEST_F(VehicleTest, AParkedVehicleIsHeavyToPushAndStandsAsBefore) {
+  struct Case {
+    float scale;
+    float movedAtMost, movedAtLeast;  // m, after five seconds of full throttle against it
+  };
+  for (Case c : {Case{1.0f, 100.0f, 0.5f}, Case{40.0f, 0.05f, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << "parked mass scale " << c.scale);
+    Engine e;
+    PlaceGround(e);
+    VehicleTuning t = VanTuning();
+    t.parkedMassScale = c.scale;
+    VehicleRig parked = MakeVehicle(e, "Parked", Vec3(0, 0.5f, 6.0f), "Van", t);
+    VehicleRig pusher = MakeVehicle(e, "Pusher", Vec3(0, 0.5f, 0), "Van", t);
+    pusher.controller->SetDriverControl(true);
+    e.RunFrames(50, e.time().fixedDeltaTime);
+    EXPECT_NEAR(parked.root->transform().position().y, pusher.root->transform().position().y, 0.01f)
+        << "the heavier body rests as high on its springs";
+    EXPECT_EQ(parked.body->mass, t.mass * c.scale);
+    EXPECT_EQ(pusher.body->mass, t.mass);
+    const Vec3 before = parked.root->transform().position();
+    pusher.controller->command.throttle = 1.0f;
+    e.RunFrames(250, e.time().fixedDeltaTime);
+    const float moved = glm::distance(parked.root->transform().position(), before);
+    EXPECT_LE(moved, c.movedAtMost);
+    EXPECT_GE(moved, c.movedAtLeast);
+    // Driven again, it is its own weight and drives off.
+    parked.controller->SetDriverControl(true);
+    parked.controller->command.throttle = 1.0f;
+    e.RunFrames(50, e.time().fixedDeltaTime);
+    EXPECT_EQ(parked.body->mass, t.mass);
+    EXPECT_GT(parked.controller->speed(), 1.0f);
+  }
+}
+
+TEST_F(VehicleTest, AHeavierParkedVehicleStillHoldsOnASlope) {
+  GameObject& ramp = PlaceStaticBox(engine, "Ramp", Vec3(0, 0, 0), Vec3(20, 1, 60));
+  ramp.transform().SetLocalEulerAngles(Vec3(-10, 0, 0));
+  VehicleTuning t = VanTuning();
+  t.parkedMassScale = 40.0f;
+  VehicleRig van = MakeVehicle(engine, "Van", Vec3(0, 1.8f, 0), "Van", t);
+  van.root->transform().SetLocalEulerAngles(Vec3(-10, 0, 0));
+  StepSeconds(2.0);
+  const Vec3 held = van.root->transform().position();
+  StepSeconds(3.0);
+  EXPECT_LT(glm::length(van.root->transform().position() - held), 0.02f);
+}
+
 TEST_F(VehicleTest, TuningSetsEachVehiclesCharacter) {
   VehicleTuning roller = VanTuning();
   roller.mass = 9000.0f;
