@@ -44,8 +44,7 @@ std::vector<ControlGroup> GameGroups() {
         {"Walk right", WalkAxis::kX, 1, {}}}},
       // The worker's one tool button, whichever mission shows it.
       {"Site work", {{"Work / Hammer", {}, 1, ControlKey::kWork}}},
-      {"Mission",
-       {{"Briefing", {}, 1, ControlKey::kBriefing}, {"Start the mission (briefing)", {}, 1, ControlKey::kStart}}},
+      {"Mission", {{"Briefing", {}, 1, ControlKey::kBriefing}, {"Start mission", {}, 1, ControlKey::kStart}}},
   };
 }
 

@@ -129,7 +129,8 @@ const std::array<const char*, kMissionCount> kBriefings{
     "under the other and dump every load on the yellow place.",
     "Time to lay the pipe chain. Lift the pipes from the stack with the magnet crane, one at a time, and lay "
     "each in the trench at its marked place.",
-    "The loader is stacked with pipes for the new line. Drive it carefully onto the marked place.",
+    "The loader is stacked with pipes for the new line. Drive it carefully onto the marked place at the "
+    "north yard's gate.",
     "The pipes for the next stretch of the line go out by trailer. Lift them from the stack with the magnet "
     "crane, one at a time, and set each down on the green trailer bed.",
     "Finish the job: drive the concrete mixer onto each green place and hold still while it pours. Then "
