@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "SceneTestFixture.h"
+#include "game/common/GameControls.h"
 #include "game/flow/MissionRecords.h"
 #include "game/flow/MissionUI.h"
 #include "platform/ui/ClearSpot.h"
+#include "platform/ui/ControlsHelp.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/TextLayout.h"
@@ -63,16 +65,20 @@ std::vector<Drawn> DrawnNow(Engine& engine) {
   return out;
 }
 
+// Pixels between two texts side by side, so that they do not read as one.
+constexpr float kTextGap = 6.0f;
+
 bool Within(const ScreenRect& inner, const ScreenRect& outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
          inner.y + inner.height <= outer.y + outer.height;
 }
 
 // Every text against everything else drawn that is neither its backing nor
-// drawn on it: no other text touches it, nothing drawn later lies over it, and
+// drawn on it: no other text comes within a gap of it, nothing drawn later lies over it, and
 // what lies under it holds it whole (a text across a plate's edge is half on it).
-void ExpectNothingCoversText(Engine& engine, const std::string& screen) {
-  const std::vector<Drawn> drawn = DrawnNow(engine);
+void ExpectNothingCoversText(Engine& engine, const std::string& screen, const GameObject* within = nullptr) {
+  std::vector<Drawn> drawn = DrawnNow(engine);
+  if (within) std::erase_if(drawn, [&](const Drawn& d) { return !Above(*within, *d.object); });
   ASSERT_FALSE(drawn.empty()) << screen;
   int texts = 0;
   for (size_t i = 0; i < drawn.size(); ++i) {
@@ -81,7 +87,11 @@ void ExpectNothingCoversText(Engine& engine, const std::string& screen) {
     ++texts;
     for (size_t j = 0; j < drawn.size(); ++j) {
       const Drawn& o = drawn[j];
-      if (i == j || Above(*o.object, *t.object) || Above(*t.object, *o.object) || !Overlap(t.rect, o.rect)) continue;
+      if (i == j || Above(*o.object, *t.object) || Above(*t.object, *o.object)) continue;
+      // Two texts need a gap between them to read as two.
+      const ScreenRect& r = o.rect;
+      const float gap = o.text ? kTextGap : 0.0f;
+      if (!Overlap(t.rect, {r.x - gap, r.y, r.width + 2.0f * gap, r.height})) continue;
       const bool covers = o.text || j > i || !Within(t.rect, o.rect);
       EXPECT_FALSE(covers) << screen << ": \"" << t.object->GetComponent<Text>()->text << "\" at " << Describe(t.rect)
                            << " meets " << o.object->name << " at " << Describe(o.rect);
@@ -135,6 +145,28 @@ TEST_F(GameScenesTest, StatisticsOverlayKeepsOffTheHudInEveryMission) {
         if (!e.object->GetComponent<PointerHandler>()) continue;
         EXPECT_FALSE(Overlap(box, e.rect)) << e.object->name;
       }
+    }
+  }
+}
+
+// The F1 help of every mission, in the briefing (the mission's whole list) and
+// in play: no label runs into its keys or another row.
+TEST_F(GameScenesTest, ControlsHelpRowsKeepClearOfEachOther) {
+  RegisterGameControls(engine);
+  for (int mission = 1; mission <= 10; ++mission) {
+    prefs().SetLevelUnlock(10);
+    prefs().SetLevel(mission);
+    Load("GamePlay");
+    // The game keeps one made by the first screens; a scene loaded alone has none.
+    auto& help = engine.CreateObject("Help").AddComponent<ControlsHelp>();
+    for (const char* phase : {"briefing", "in play"}) {
+      Frames(1);
+      help.Show(true);
+      Frames(1);
+      ASSERT_TRUE(help.panel());
+      ExpectNothingCoversText(engine, "mission " + std::to_string(mission) + ", " + phase, help.panel());
+      help.Show(false);
+      engine.FindObjectOfType<MissionUI>()->btnCloseBriefing();
     }
   }
 }
