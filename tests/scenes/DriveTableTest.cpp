@@ -38,6 +38,7 @@ const DriveRow kTable[] = {
     {"bulldozer",     [](Engine& e) { return BuildBulldozer(e, kAt, kGround).shell; },   4.7f, 2.8f, 0.0f},
     {"loader",        [](Engine& e) { return BuildLoader(e, kAt, kGround).shell; },      5.0f, 5.0f, 8.0f},
     {"van",           [](Engine& e) { return BuildVan(e, kAt, kGround).shell; },         5.2f, 7.5f, 10.0f},
+    {"mixer",         [](Engine& e) { return BuildMixer(e, kAt, kGround).shell; },       8.4f, 5.5f, 14.0f},
 };
 // clang-format on
 
