@@ -205,7 +205,8 @@ void ObjectiveBeacons::PlaceHiddenMarks(const Camera* camera, Vec2 screen, float
             within(Vec2(p.x, screen.y - p.y) / std::max(scale, 1e-3f) + Vec2(0.0f, 0.5f * mark->sizeDelta.x), markSize);
         if (label) {
           const Vec3 d = at - player.value_or(at);
-          label->text = Metres(std::sqrt(d.x * d.x + d.z * d.z));
+          // The way's length where it goes round, as the edge arrow reads it.
+          label->text = Metres(&target == way_.target ? way_.distance : std::sqrt(d.x * d.x + d.z * d.z));
           if (auto* rt = label->gameObject().GetComponent<RectTransform>()) {
             rt->anchorMin = rt->anchorMax = Vec2(0.0f);
             // Above the mark, or beside it where a button or plate is above.
