@@ -17,6 +17,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -76,6 +77,7 @@ struct Config {
   std::string what;
   RenderQuality quality = DisplaySettings::kDefaultQuality;
   float renderScale = 0.0f;  // 0: automatic, as in a window
+  const char* scene = SceneNames::kGamePlay;
 };
 
 const std::vector<Config>& Configs() {
@@ -87,6 +89,11 @@ const std::vector<Config>& Configs() {
       {"full-low", "low preset at full scale", RenderQuality::Low, 1.0f},
       {"full-medium", "medium preset at full scale", RenderQuality::Medium, 1.0f},
       {"full-high", "high preset at full scale", RenderQuality::High, 1.0f},
+      {"medium-0.75", "medium preset at render scale 0.75", RenderQuality::Medium, 0.75f},
+      {"medium-0.6", "medium preset at render scale 0.6", RenderQuality::Medium, 0.6f},
+      {"medium-0.4", "medium preset at render scale 0.4", RenderQuality::Medium, 0.4f},
+      {"menu", "the main menu (no 3D view), automatic render scale", DisplaySettings::kDefaultQuality, 0.0f,
+       SceneNames::kMainMenu},
   };
   return kConfigs;
 }
@@ -107,6 +114,7 @@ struct Result {
   double drawCalls = 0.0, triangles = 0.0, redraws = 0.0;
   float scaleMin = 1.0f, scaleMax = 1.0f, scaleLast = 1.0f;
   double allocsPerFrame = 0.0;
+  std::array<double, kRenderPassCount> passMedianMs{};
   std::string description;
   bool ok = false;
 };
@@ -131,8 +139,60 @@ void ResetSingletons() {
 volatile int gMeasuring = 0;
 [[gnu::noinline]] void CallgrindMeasureBegin() { gMeasuring = 1; }
 [[gnu::noinline]] void CallgrindMeasureEnd() { gMeasuring = 2; }
+// One mark per pass, called after the pass's drawing has finished: dumping
+// before each gives each pass's instructions (bench/callgrind_passes.sh).
+[[gnu::noinline]] void CallgrindPassUpdate() { gMeasuring = 10; }
+[[gnu::noinline]] void CallgrindPassShadows() { gMeasuring = 11; }
+[[gnu::noinline]] void CallgrindPassView() { gMeasuring = 12; }
+[[gnu::noinline]] void CallgrindPassStretch() { gMeasuring = 13; }
+[[gnu::noinline]] void CallgrindPassMiniMap() { gMeasuring = 14; }
+[[gnu::noinline]] void CallgrindPassCanvases() { gMeasuring = 15; }
+[[gnu::noinline]] void CallgrindPassOverlay() { gMeasuring = 16; }
+[[gnu::noinline]] void CallgrindPassPresent() { gMeasuring = 17; }
 
-Result Run(const Config& config, int warmup, int frames, const std::filesystem::path& shotDir) {
+void MarkPass(RenderPass pass) {
+  if (gMeasuring != 1) return;
+  switch (pass) {
+    case RenderPass::Update:
+      CallgrindPassUpdate();
+      break;
+    case RenderPass::Shadows:
+      CallgrindPassShadows();
+      break;
+    case RenderPass::View:
+      CallgrindPassView();
+      break;
+    case RenderPass::Stretch:
+      CallgrindPassStretch();
+      break;
+    case RenderPass::MiniMap:
+      CallgrindPassMiniMap();
+      break;
+    case RenderPass::Canvases:
+      CallgrindPassCanvases();
+      break;
+    case RenderPass::Overlay:
+      CallgrindPassOverlay();
+      break;
+    case RenderPass::Present:
+      CallgrindPassPresent();
+      break;
+    case RenderPass::Count:
+      break;
+  }
+  gMeasuring = 1;
+}
+
+struct RunOptions {
+  int warmup = 60, frames = 300;
+  bool passes = true;   // a finish after each pass, timed
+  bool window = false;  // a real window (needs a display) instead of offscreen
+  std::filesystem::path shotDir;
+};
+
+Result Run(const Config& config, const RunOptions& run) {
+  const int warmup = run.warmup, frames = run.frames;
+  const std::filesystem::path& shotDir = run.shotDir;
   Result r;
   auto store = KeyValueStore::OpenInMemory();
   ResetSingletons();
@@ -144,8 +204,10 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
     Preferences::Instance().SetLevelUnlock(1);
     Preferences::Instance().SetLevel(1);
     BackendOptions options;
-    options.offscreen = true;
+    options.offscreen = !run.window;
     options.vsync = false;
+    options.timePasses = run.passes;
+    options.afterPass = MarkPass;
     Apply(config, engine, options);
     std::string why;
     auto backend = Backend::Create(BackendKind::Window, engine, options, &why);
@@ -158,14 +220,20 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
     r.description = backend->description();
     RegisterScenes(engine);
     std::string error;
-    auto script = InputScript::Parse(kScript, &error);
-    InputScript::Attach(engine, std::move(*script));
-    engine.LoadSceneNow(SceneNames::kGamePlay);
+    // The menu is left as it opens; gameplay is played by the script.
+    if (config.scene == std::string_view(SceneNames::kGamePlay)) {
+      auto script = InputScript::Parse(kScript, &error);
+      InputScript::Attach(engine, std::move(*script));
+    }
+    engine.LoadSceneNow(config.scene);
 
     for (int i = 0; i < warmup; ++i) engine.RunFrame(kDt);
     backend->Finish();
+    if (run.window) DisplaySettings::Of(engine).SetFpsCap(0);
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
+    std::array<std::vector<double>, kRenderPassCount> passTimes;
+    for (auto& p : passTimes) p.reserve(static_cast<size_t>(frames));
     long long allocations = 0;
     CallgrindMeasureBegin();
     r.scaleMin = 1e9f;
@@ -185,6 +253,7 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
       r.scaleMin = std::min(r.scaleMin, s.renderScale);
       r.scaleMax = std::max(r.scaleMax, s.renderScale);
       r.scaleLast = s.renderScale;
+      for (size_t p = 0; p < passTimes.size(); ++p) passTimes[p].push_back(s.passMs[p]);
     }
     CallgrindMeasureEnd();
     if (engine.application().quitRequested()) {
@@ -195,6 +264,7 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
     if (!shotDir.empty()) backend->SaveScreenshot((shotDir / ("frame_" + config.name + ".png")).string());
     r.medianMs = Percentile(times, 0.5);
     r.p95Ms = Percentile(times, 0.95);
+    for (size_t p = 0; p < passTimes.size(); ++p) r.passMedianMs[p] = Percentile(passTimes[p], 0.5);
     r.drawCalls /= frames;
     r.triangles /= frames;
     r.redraws /= frames;
@@ -208,9 +278,11 @@ Result Run(const Config& config, int warmup, int frames, const std::filesystem::
 }
 
 int Main(int argc, char** argv) {
-  int warmup = 60, frames = 300;
+  RunOptions run;
+  int& warmup = run.warmup;
+  int& frames = run.frames;
   std::vector<std::string> only;
-  std::filesystem::path shotDir;
+  std::filesystem::path& shotDir = run.shotDir;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -220,24 +292,31 @@ int Main(int argc, char** argv) {
       warmup = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--config" && hasValue) {
       only.emplace_back(argv[++i]);
+    } else if (a == "--no-passes") {
+      run.passes = false;
+    } else if (a == "--window") {
+      run.window = true;
     } else if (a == "--screenshots" && hasValue) {
       shotDir = argv[++i];
       std::filesystem::create_directories(shotDir);
     } else {
-      std::fprintf(stderr, "usage: bench_frame [--frames N] [--warmup N] [--config NAME]... [--screenshots DIR]\n");
+      std::fprintf(stderr,
+                   "usage: bench_frame [--frames N] [--warmup N] [--config NAME]... [--screenshots DIR] [--no-passes] "
+                   "[--window]\n");
       for (const Config& c : Configs()) std::fprintf(stderr, "  config %-14s %s\n", c.name.c_str(), c.what.c_str());
       return 1;
     }
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("mission 1 gameplay, 1280x720 offscreen, %d frames after %d warm-up, LP_NUM_THREADS=%s\n", frames, warmup,
-              threads ? threads : "(unset)");
+  std::printf("mission 1 gameplay, 1280x720 %s, %d frames after %d warm-up, LP_NUM_THREADS=%s%s\n",
+              run.window ? "window" : "offscreen", frames, warmup, threads ? threads : "(unset)",
+              run.passes ? ", a finish after each pass" : "");
   std::printf("%-14s %9s %9s %7s %9s %-17s %7s %8s\n", "config", "median_ms", "p95_ms", "draws", "triangles",
               "scale(min-max)", "allocs", "shadow_redraws");
   bool any = false;
   for (const Config& c : Configs()) {
     if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
-    const Result r = Run(c, warmup, frames, shotDir);
+    const Result r = Run(c, run);
     if (!r.ok) return 2;
     if (!any) std::printf("on %s\n", r.description.c_str());
     any = true;
@@ -245,6 +324,13 @@ int Main(int argc, char** argv) {
     std::snprintf(scale, sizeof scale, "%.2f (%.2f-%.2f)", r.scaleLast, r.scaleMin, r.scaleMax);
     std::printf("%-14s %9.2f %9.2f %7.1f %9.0f %-17s %7.2f %8.2f\n", c.name.c_str(), r.medianMs, r.p95Ms, r.drawCalls,
                 r.triangles, scale, r.allocsPerFrame, r.redraws);
+    if (run.passes) {
+      // Medians of each pass alone: they need not add up to the frame's median.
+      std::printf("  passes, median ms:");
+      for (int p = 0; p < kRenderPassCount; ++p)
+        std::printf(" %s %.2f", RenderPassName(static_cast<RenderPass>(p)), r.passMedianMs[static_cast<size_t>(p)]);
+      std::printf("\n");
+    }
     std::fflush(stdout);
   }
   if (!any) std::fprintf(stderr, "bench_frame: no configuration of that name\n");

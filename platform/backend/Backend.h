@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ struct BackendOptions {
   // Offscreen frames are drawn at full scale (exact pictures for tests) unless
   // this lets the automatic render scale work there too (benchmarks).
   bool adaptOffscreen = false;
+  // Waits for the drawing after each pass and times it into
+  // RenderStats::passMs, then calls `afterPass` (benchmarks: a mark for
+  // instruction counts per pass). Costs the overlap between passes.
+  bool timePasses = false;
+  std::function<void(RenderPass)> afterPass;
 
   // The file for the picture at screenshotAtSeconds[i]: `screenshotPath` for a
   // single picture; with several, the time joins the name ("shot.png" at

@@ -39,7 +39,7 @@ class DisplaySettings : public EngineSubsystem {
   static constexpr float kDefaultBudgetMs = 16.7f;
   // Below this share of the drawable's width and height the 3D view gets too
   // blurry to read; the automatic scale never goes lower.
-  static constexpr float kMinRenderScale = 0.4f;
+  static constexpr float kMinRenderScale = 0.6f;
   // The lowest scale a player may fix.
   static constexpr float kMinFixedRenderScale = 0.25f;
 

@@ -586,7 +586,8 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
   if (!camera || width <= 0 || height <= 0) {
     glViewport(0, 0, width, height);
     glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only the UI goes on top, and it tests no depth.
+    glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
   const RenderSettings& settings = RenderSettings::Of(engine);
@@ -605,17 +606,20 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
   frame.shadows = false;
   if (light && light->shadows && light->shadowStrength > 0.0f && !camera->orthographic)
     frame.shadows = RenderShadowMaps(*light, settings, frame, camera->fieldOfView, aspect, camera->nearClip, stats);
+  if (afterShadows_) afterShadows_();
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
-  const Vec3 clear = camera->clearFlags == CameraClear::SolidColor ? Vec3(camera->clearColor) : settings.skyHorizon;
+  const bool sky = camera->clearFlags == CameraClear::Sky;
+  const Vec3 clear = sky ? settings.skyHorizon : Vec3(camera->clearColor);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   // Below full scale the target is larger than the view: clearing all of it
-  // would cost the software renderer the full-size target's pixels.
+  // would cost the software renderer the full-size target's pixels. The sky
+  // covers every pixel nothing else does, so its colour needs no clear.
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, width, height);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
   BuildRuns(frame.viewProj, frame.cameraPos, frame.cameraForward, Pass::View, &stats);

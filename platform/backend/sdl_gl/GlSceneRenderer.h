@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,8 @@ class SceneRenderer {
  public:
   bool Init(std::string* error);
   void SetQuality(const QualityPreset& quality) { quality_ = quality; }
+  // Called in Render between the shadow maps and the view (to time them apart).
+  void SetAfterShadows(std::function<void()> hook) { afterShadows_ = std::move(hook); }
   // Draws the current camera's view into the bound framebuffer of this size;
   // clears it to a neutral colour when no camera is active.
   void Render(Engine& engine, int width, int height, RenderStats& stats);
@@ -139,6 +142,7 @@ class SceneRenderer {
   float cascadeSplit_ = 0.0f;
   float shadowDistance_ = 60.0f;  // metres from the camera where the coarse cascade takes over
 
+  std::function<void()> afterShadows_;
   std::vector<Item> items_;
   std::uint64_t collectedFrame_ = 0;
   std::vector<Instance> instances_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
@@ -35,6 +36,35 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Plain colour: on a software rasteriser a texture fetch is most of a pixel's cost.
+const char* kSolidFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Two triangles over the whole target reading the view's corner of the
+// texture: one bilinear fetch a pixel and nothing else, a rectangle the
+// software rasteriser copies on its quick path.
+const char* kStretchVs = R"(#version 330 core
+uniform vec4 uUv;  // u0, v0, u1, v1 at the target's edges
+out vec2 vUv;
+void main() {
+  int i = gl_VertexID == 3 ? 0 : gl_VertexID == 4 ? 2 : gl_VertexID == 5 ? 3 : gl_VertexID;
+  vec2 corner = vec2(i == 1 || i == 2 ? 1.0 : 0.0, i >= 2 ? 1.0 : 0.0);
+  vUv = mix(uUv.xy, uUv.zw, corner);
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFs = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv); }
 )";
 
 constexpr int kWhiteSize = 4;
@@ -71,6 +101,11 @@ size_t UiRenderer::GlyphKeyHash::operator()(const GlyphKey& k) const noexcept {
 bool UiRenderer::Init(std::string* error) {
   program_ = BuildProgram("ui", kUiVs, kUiFs, error);
   if (!program_) return false;
+  solidProgram_ = BuildProgram("ui solid", kUiVs, kSolidFs, error);
+  if (!solidProgram_) return false;
+  stretchProgram_ = BuildProgram("stretch", kStretchVs, kStretchFs, error);
+  if (!stretchProgram_) return false;
+  emptyVao_ = VertexArray::Make();
   vao_ = VertexArray::Make();
   vbo_ = Buffer::Make();
   glBindVertexArray(vao_.get());
@@ -205,12 +240,45 @@ void UiRenderer::SweepTextures() {
   ++layoutFrame_;
 }
 
+void UiRenderer::Stretch(GLuint texture, int width, int height, int textureWidth, int textureHeight, int targetWidth,
+                         int targetHeight, RenderStats* stats) {
+  if (width <= 0 || height <= 0 || textureWidth <= 0 || textureHeight <= 0 || targetWidth <= 0 || targetHeight <= 0)
+    return;
+  // The first and last pixels' centres land on the corner's first and last
+  // texels' centres, so nothing outside the corner is filtered in.
+  const auto edges = [](int from, int to, float size) {
+    const float k = to > 1 ? static_cast<float>(from - 1) / static_cast<float>(to - 1) : 0.0f;
+    return std::pair((0.5f - 0.5f * k) / size, (0.5f + (static_cast<float>(to) - 0.5f) * k) / size);
+  };
+  const auto [u0, u1] = edges(width, targetWidth, static_cast<float>(textureWidth));
+  const auto [v0, v1] = edges(height, targetHeight, static_cast<float>(textureHeight));
+  glViewport(0, 0, targetWidth, targetHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glUseProgram(stretchProgram_.get());
+  const GLuint p = stretchProgram_.get();
+  glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+  glUniform4f(glGetUniformLocation(p, "uUv"), u0, v0, u1, v1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(emptyVao_.get());
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  if (stats) ++stats->drawCalls;
+}
+
 void UiRenderer::Begin(int width, int height, RenderStats* stats) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   stats_ = stats;
   vertices_.clear();
   batchTexture_ = 0;
+  batchBlend_ = true;
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -227,11 +295,19 @@ void UiRenderer::End() {
 
 void UiRenderer::Flush() {
   if (vertices_.empty()) return;
-  glUseProgram(program_.get());
-  glUniform2f(glGetUniformLocation(program_.get(), "uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(glGetUniformLocation(program_.get(), "uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  const Program& program = batchTexture_ ? program_ : solidProgram_;
+  glUseProgram(program.get());
+  glUniform2f(glGetUniformLocation(program.get(), "uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+  if (batchTexture_) {
+    glUniform1i(glGetUniformLocation(program.get(), "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  }
+  // Opaque plain colour is written, not blended.
+  if (batchBlend_)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
   glBindVertexArray(vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -247,11 +323,16 @@ void UiRenderer::Flush() {
 
 void UiRenderer::Quad(const ScreenRect& r, Vec4 uv, Vec4 color, GLuint texture, float degrees) {
   if (r.width <= 0.0f || r.height <= 0.0f || color.a <= 0.0f) return;
-  if (texture != batchTexture_) {
-    Flush();
-    batchTexture_ = texture;
-  }
   const std::uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
+  // Batches of plain colour (texture 0) need no texture; opaque ones no blending.
+  const bool solid = texture == atlas_.get() && uv == whiteUv_;
+  const GLuint batch = solid ? 0 : texture;
+  const bool blend = !solid || ca < 255;
+  if (batch != batchTexture_ || blend != batchBlend_) {
+    Flush();
+    batchTexture_ = batch;
+    batchBlend_ = blend;
+  }
   Vec2 p[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
   if (degrees != 0.0f) {
     // Counter-clockwise as seen, with y down.

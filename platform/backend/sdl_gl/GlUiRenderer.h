@@ -48,6 +48,12 @@ class UiRenderer {
   void DrawText(const Font& font, const std::string& text, float pixelSize, const ScreenRect& box, int alignment,
                 bool wrap, float lineSpacing, Vec4 color, const void* key = nullptr, bool shrinkToFit = false);
 
+  // The 3D view drawn into the bottom-left `width` x `height` of `texture`
+  // (`textureWidth` x `textureHeight`) over the whole framebuffer bound, of
+  // `targetWidth` x `targetHeight`: one filtered fetch a pixel, no blending.
+  void Stretch(GLuint texture, int width, int height, int textureWidth, int textureHeight, int targetWidth,
+               int targetHeight, RenderStats* stats);
+
   // Every enabled canvas of the engine, in sorting order.
   void DrawCanvases(Engine& engine, FontLibrary& fonts, int width, int height, RenderStats& stats);
   // The canvases as DrawCanvases last laid them out.
@@ -100,8 +106,8 @@ class UiRenderer {
   const Glyph* GlyphFor(const Font& font, int glyph, int pixelSize);
   GLuint TextureFor(const std::shared_ptr<ws::Texture>& texture);
 
-  Program program_;
-  VertexArray vao_;
+  Program program_, solidProgram_, stretchProgram_;
+  VertexArray vao_, emptyVao_;
   Buffer vbo_;
   gl::TextureHandle atlas_;
   int atlasSize_ = 2048;
@@ -117,7 +123,8 @@ class UiRenderer {
   std::vector<UiElement> layout_;
   std::vector<const Canvas*> roots_;
   std::vector<Vertex> vertices_;
-  GLuint batchTexture_ = 0;
+  GLuint batchTexture_ = 0;  // 0: plain colour
+  bool batchBlend_ = true;
   int width_ = 1, height_ = 1;
   RenderStats* stats_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/backend/sdl_gl/SdlNames.h"
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceInput.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MiniMap.h"
 #include "platform/ui/ClearSpot.h"
 #include "platform/ui/Font.h"
@@ -135,7 +136,8 @@ bool SdlGlBackend::OpenWindow(std::string* whyNot) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to our own framebuffer
+  // A window a player sees is drawn into directly; an invisible one draws into our own framebuffer.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, invisible_ ? 0 : 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= invisible_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options_.fullscreen && !invisible_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -188,11 +190,20 @@ bool SdlGlBackend::InitGl(std::string* whyNot) {
   glInfo_ = std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?");
   scene_ = std::make_unique<gl::SceneRenderer>();
   if (!scene_->Init(whyNot)) return false;
+  scene_->SetAfterShadows([this] { MarkPass(RenderPass::Shadows); });
   ui_ = std::make_unique<gl::UiRenderer>();
   if (!ui_->Init(whyNot)) return false;
+  if (window_ && !invisible_) {
+    // Drawing straight into the window needs its depth buffer; without one,
+    // frames go through fbo_ and are copied.
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    toWindow_ = glGetError() == GL_NO_ERROR && depthBits >= 16;
+  }
   UpdateSize();
   EnsureTarget();
-  if (!fbo_) {
+  if (!toWindow_ && !fbo_) {
     *whyNot = "the drawing framebuffer could not be made";
     return false;
   }
@@ -269,6 +280,12 @@ void SdlGlBackend::UpdateSize() {
 }
 
 void SdlGlBackend::EnsureTarget() {
+  if (toWindow_) {
+    if (targetWidth_ != width_ || targetHeight_ != height_) hasFrame_ = false;
+    targetWidth_ = width_;
+    targetHeight_ = height_;
+    return;
+  }
   if (fbo_ && targetWidth_ == width_ && targetHeight_ == height_) return;
   fbo_ = gl::Framebuffer::Make();
   colorBuffer_ = gl::Renderbuffer::Make();
@@ -476,7 +493,7 @@ void SdlGlBackend::DrawMiniMap(Engine& engine, bool exact) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mapColor_.get());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mapDepth_.get());
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget());
     if (!ok) {
       mapFbo_.reset();
       return;
@@ -491,9 +508,9 @@ void SdlGlBackend::DrawMiniMap(Engine& engine, bool exact) {
     scene_->RenderMiniMap(engine, *map, {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, w, h, stats_);
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, mapFbo_.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FrameTarget());
   glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget());
   glViewport(0, 0, width_, height_);
   ui_->Begin(width_, height_, &stats_);
   // The route under the dots, with a dark edge so it reads on any ground.
@@ -526,14 +543,19 @@ void SdlGlBackend::DrawMiniMap(Engine& engine, bool exact) {
 bool SdlGlBackend::EnsureSceneTarget() {
   if (sceneFbo_ && sceneWidth_ == width_ && sceneHeight_ == height_) return true;
   sceneFbo_ = gl::Framebuffer::Make();
-  sceneColor_ = gl::Renderbuffer::Make();
+  sceneColor_ = gl::TextureHandle::Make();
   sceneDepth_ = gl::Renderbuffer::Make();
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  // A texture, so the stretch reads it with one filtered fetch per window pixel.
+  glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_.get());
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_.get(), 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_.get());
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     sceneFbo_.reset();
@@ -555,6 +577,15 @@ float SdlGlBackend::ChooseScale(const DisplaySettings& display) const {
   return scaler_.scale();
 }
 
+void SdlGlBackend::MarkPass(RenderPass pass) {
+  if (!timing_) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  stats_.pass(pass) += static_cast<float>(std::chrono::duration<double, std::milli>(now - passStart_).count());
+  passStart_ = now;
+  if (options_.timePasses && options_.afterPass) options_.afterPass(pass);
+}
+
 void SdlGlBackend::RenderFrame(Engine& engine) {
   if (!MakeCurrent()) return;
   UpdateSize();
@@ -563,7 +594,7 @@ void SdlGlBackend::RenderFrame(Engine& engine) {
   if (!DrawsForScreenshots(engine)) return;
   const int oldWidth = targetWidth_, oldHeight = targetHeight_;
   EnsureTarget();
-  if (!fbo_) return;
+  if (!toWindow_ && !fbo_) return;
   DisplaySettings& display = DisplaySettings::Of(engine);
   // A new size or preset costs differently: measure again from full scale.
   if (oldWidth != targetWidth_ || oldHeight != targetHeight_ || scaledFor_ != display.quality()) {
@@ -574,59 +605,80 @@ void SdlGlBackend::RenderFrame(Engine& engine) {
   stats_ = {};
   // Pictures that tests compare pixel for pixel: everything drawn afresh at full scale.
   const bool exact = options_.screenshotPath || (invisible_ && !options_.adaptOffscreen);
-  const float scale = ChooseScale(display);
+  // A screen without a 3D view has nothing to scale.
+  const bool view3d = Camera::Current(engine) != nullptr;
+  const float scale = view3d ? ChooseScale(display) : 1.0f;
+  const bool adapting =
+      display.automaticRenderScale() && !options_.screenshotPath && (!invisible_ || options_.adaptOffscreen);
+  // The automatic scale and the statistics need the drawing's real cost, not
+  // how long it took to queue it; the scale, the 3D view's share apart.
+  const bool scaling = adapting && view3d && scale == scaler_.scale();
+  const bool measured = display.showStats() || logStats_ || scaling;
+  timing_ = options_.timePasses || scaling;
+  passStart_ = frameStart_;
+  MarkPass(RenderPass::Update);
+  const GLuint target = FrameTarget();
   const int sw = std::clamp(static_cast<int>(std::lround(static_cast<float>(width_) * scale)), 1, width_);
   const int sh = std::clamp(static_cast<int>(std::lround(static_cast<float>(height_) * scale)), 1, height_);
   const bool scaled = (sw < width_ || sh < height_) && EnsureSceneTarget();
   if (scaled) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_.get());
     scene_->Render(engine, sw, sh, stats_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_.get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_.get());
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    MarkPass(RenderPass::View);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    ui_->Stretch(sceneColor_.get(), sw, sh, sceneWidth_, sceneHeight_, width_, height_, &stats_);
+    MarkPass(RenderPass::Stretch);
     stats_.renderScale = static_cast<float>(sh) / static_cast<float>(height_);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     scene_->Render(engine, width_, height_, stats_);
+    MarkPass(RenderPass::View);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   DrawMiniMap(engine, exact);
+  MarkPass(RenderPass::MiniMap);
   ui_->DrawCanvases(engine, ui.fonts(), width_, height_, stats_);
+  MarkPass(RenderPass::Canvases);
   if (display.showStats()) DrawStatistics(engine, display);
   ui_->SweepTextures();
+  MarkPass(RenderPass::Overlay);
   hasFrame_ = true;
+  insideFrame_ = true;
   TakeScreenshots(engine);
   const bool visible = window_ && !invisible_;
-  if (visible) {
+  if (visible && !toWindow_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  // The automatic scale and the statistics need the drawing's real cost, not
-  // how long it took to queue it.
-  const bool measured =
-      display.showStats() || logStats_ ||
-      (display.automaticRenderScale() && scale == scaler_.scale() && (!invisible_ || options_.adaptOffscreen));
   // A run in real time on SDL's offscreen or dummy driver has no swap to wait
   // on: unpaced, its frames would queue GL work without end and the driver
   // stall for seconds at a time, time the game's clock (which takes at most
   // 0.1 s a frame) never sees, so scripts crawl. It is paced as a window is.
   const bool pacedUnseen = invisible_ && !options_.offscreen;
-  if (measured || pacedUnseen) glFinish();
-  EndFrameTiming(engine, display, measured);
-  if (visible) SDL_GL_SwapWindow(window_.get());
+  if ((measured || pacedUnseen) && !timing_) glFinish();
+  EndFrameTiming(engine, display, measured, scaling);
+  if (visible) {
+    SDL_GL_SwapWindow(window_.get());
+    insideFrame_ = false;
+    MarkPass(RenderPass::Present);
+  }
   if (visible || pacedUnseen) CapFrameRate(display);
+  insideFrame_ = false;
+  timing_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SdlGlBackend::EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured) {
+void SdlGlBackend::EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured, bool scaling) {
   const auto now = std::chrono::steady_clock::now();
   const double ms = std::chrono::duration<double, std::milli>(now - frameStart_).count();
   stats_.frameMs = static_cast<float>(ms);
   if (!measured) return;
   frameTimes_.Add(ms);
-  if (display.automaticRenderScale() && !options_.screenshotPath && (!invisible_ || options_.adaptOffscreen))
-    scaler_.Update(ms, display.frameBudgetMs());
+  if (scaling) {
+    const FrameCost cost{ms, stats_.pass(RenderPass::View), stats_.pass(RenderPass::Stretch)};
+    scaler_.Update(cost, display.frameBudgetMs());
+  }
   if (logStats_ && now >= nextStatsLine_) {
     nextStatsLine_ = now + std::chrono::seconds(1);
     char line[192];
@@ -731,13 +783,16 @@ std::string SdlGlBackend::NextScreenshotPath() const {
 }
 
 bool SdlGlBackend::CaptureFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-  if (!hasFrame_ || !fbo_ || !MakeCurrent()) return false;
+  if (!hasFrame_ || (!toWindow_ && !fbo_) || !MakeCurrent()) return false;
   width = targetWidth_;
   height = targetHeight_;
   std::vector<std::uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameTarget());
+  // Drawn into the window: before the swap the frame is in the back buffer, after it in the front.
+  if (toWindow_) glReadBuffer(insideFrame_ ? GL_BACK : GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (toWindow_) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // GL's rows start at the bottom; pictures start at the top. The picture is opaque.
   rgba.resize(raw.size());

@@ -82,6 +82,10 @@ class SdlGlBackend final : public Backend {
   void UpdateSize();
   void EnsureTarget();
   bool EnsureSceneTarget();
+  // Where the frame is drawn: the window's own framebuffer, or fbo_.
+  GLuint FrameTarget() const { return toWindow_ ? 0 : fbo_.get(); }
+  // Ends a pass: with timing on, waits for its drawing and adds its time.
+  void MarkPass(RenderPass pass);
   // The share of the drawable the 3D view is drawn at this frame.
   float ChooseScale(const DisplaySettings& display) const;
   void ApplyWindowRequests(DisplaySettings& display);
@@ -93,7 +97,7 @@ class SdlGlBackend final : public Backend {
   // Frames shown a second over the last frames: 0 before two have been.
   double FramesPerSecond() const;
   ScreenRect PlaceStatistics(Engine& engine);
-  void EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured);
+  void EndFrameTiming(Engine& engine, const DisplaySettings& display, bool measured, bool scaling);
   void CapFrameRate(const DisplaySettings& display);
   void HandleEvent(Engine& engine, const SDL_Event& e);
   void QueueMove(int pointer, Vec2 point);
@@ -114,13 +118,19 @@ class SdlGlBackend final : public Backend {
   std::unique_ptr<gl::EglSurfacelessContext> egl_;
   std::unique_ptr<gl::SceneRenderer> scene_;
   std::unique_ptr<gl::UiRenderer> ui_;
+  // A window a player sees is drawn straight into (it has a depth buffer):
+  // nothing is copied before the swap, and a picture is read back only when
+  // one is asked for. Invisible runs draw into fbo_, which can be read at any time.
+  bool toWindow_ = false;
+  bool insideFrame_ = false;  // between drawing and the swap: the back buffer holds the frame
   gl::Framebuffer fbo_;
   gl::Renderbuffer colorBuffer_, depthBuffer_;
   int targetWidth_ = 0, targetHeight_ = 0;
   // The 3D view below full scale: drawn into a corner of this, then stretched
-  // onto fbo_ under the full-resolution UI. Full size, so scale changes remake nothing.
+  // onto the frame under the full-resolution UI. Full size, so scale changes remake nothing.
   gl::Framebuffer sceneFbo_;
-  gl::Renderbuffer sceneColor_, sceneDepth_;
+  gl::TextureHandle sceneColor_;
+  gl::Renderbuffer sceneDepth_;
   int sceneWidth_ = 0, sceneHeight_ = 0;
   gl::Framebuffer mapFbo_;
   gl::Renderbuffer mapColor_, mapDepth_;
@@ -134,6 +144,10 @@ class SdlGlBackend final : public Backend {
   // From one frame's start to the next's: what a player sees, waits included.
   FrameStatistics frameIntervals_;
   std::chrono::steady_clock::time_point frameStart_{}, nextStatsLine_{};
+  // Passes are timed this frame (BackendOptions::timePasses, or the automatic
+  // scale measuring the 3D view apart from the rest).
+  bool timing_ = false;
+  std::chrono::steady_clock::time_point passStart_{};
   FramePacer pacer_;
   std::uint64_t appliedWindowVersion_ = 0;
   int refreshRate_ = 60;

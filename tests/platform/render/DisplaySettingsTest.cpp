@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -73,6 +74,59 @@ TEST(RenderScaleControllerTest, ResetStartsAgainAtFullScaleAndIgnoresNonsense) {
   EXPECT_FLOAT_EQ(c.scale(), 1.0f);
   EXPECT_FLOAT_EQ(Feed(c, 50, std::numeric_limits<double>::quiet_NaN()), 1.0f);
   EXPECT_FLOAT_EQ(Feed(c, 50, -5.0), 1.0f);
+}
+
+// Frames whose cost is split as the backend measures it: a fixed part, the 3D
+// view (its cost goes with the square of the scale) and the stretch below full scale.
+struct Machine {
+  double fixedMs, viewAtFullMs, stretchMs;
+  FrameCost At(float scale) const {
+    const double view = viewAtFullMs * scale * scale;
+    return {fixedMs + view + (scale < 1.0f ? stretchMs : 0.0), view, scale < 1.0f ? stretchMs : 0.0};
+  }
+};
+
+float Settle(RenderScaleController& c, const Machine& m, int frames = 600) {
+  for (int i = 0; i < frames; ++i) c.Update(m.At(c.scale()), kBudget);
+  return c.scale();
+}
+
+TEST(RenderScaleControllerTest, ScalesOnlyTheViewAndOnlyWhereItPaysForTheStretch) {
+  struct Case {
+    const char* what;
+    Machine machine;
+    float expect;
+  };
+  const Case cases[] = {
+      // 6 + 20 s^2 + 2 <= 14.2 at s = 0.55 -> floor 0.6 gives 15.2: the quickest the floor allows.
+      {"a large fixed part: to the floor, since lower is still quicker", {6.0, 20.0, 2.0}, 0.6f},
+      // Aiming at 14.2 ms with the stretch not yet seen: 4 + 14 s^2 -> 0.85,
+      // where 4 + 10.1 + 1 = 15.1 ms is within budget, so it holds.
+      {"mostly view: the largest scale that fits", {4.0, 14.0, 1.0}, 0.85f},
+      // 12 + 6 s^2 + 4: at 0.6 that is 18.2, worse than 18 at full scale.
+      {"the stretch costs more than scaling saves: full scale", {12.0, 6.0, 4.0}, 1.0f},
+      {"within budget: full scale", {5.0, 8.0, 3.0}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    RenderScaleController controller(0.6f);
+    EXPECT_FLOAT_EQ(Settle(controller, c.machine), c.expect) << c.what;
+  }
+}
+
+TEST(RenderScaleControllerTest, GoesBackToFullScaleOnceTheStretchIsMeasuredToCostMore) {
+  // Before the stretch has been seen it is taken as free, so the first step
+  // down is tried; measured at 5 ms it costs more than the 3 ms the view saves.
+  RenderScaleController c(0.6f);
+  const Machine m{14.0, 5.0, 5.0};
+  float lowest = 1.0f;
+  for (int i = 0; i < 200; ++i) {
+    c.Update(m.At(c.scale()), kBudget);
+    lowest = std::min(lowest, c.scale());
+  }
+  EXPECT_LT(lowest, 1.0f);
+  EXPECT_FLOAT_EQ(c.scale(), 1.0f);
+  // And it stays there.
+  EXPECT_FLOAT_EQ(Settle(c, m), 1.0f);
 }
 
 TEST(FrameStatisticsTest, MedianAndP95OverTheLastFramesOnly) {

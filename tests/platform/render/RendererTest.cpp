@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/backend/sdl_gl/Png.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -341,6 +344,86 @@ TEST_F(RendererTest, ReducedScaleDrawsTheSceneSmallerAndTheUiAtFullResolution) {
   EXPECT_NE(full.rgba, half.rgba);
   display.SetRenderScale(1.0f);
   EXPECT_EQ(Draw().rgba, full.rgba) << "back at full scale, the very same picture";
+}
+
+TEST_F(RendererTest, TheScaledViewFillsTheFrameToItsEdgesWithNothingLeftFromALargerScale) {
+  Camera& cam = MakeCamera("Cam", Vec3(0, 2, -4));
+  Open();
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  // A larger scale leaves red in the scene target beyond the smaller view's corner.
+  cam.clearColor = Vec4(1, 0, 0, 1);
+  display.SetRenderScale(0.9f);
+  Draw();
+  cam.clearColor = Vec4(0, 0, 1, 1);
+  for (const float scale : {0.5f, 0.33f, 0.75f}) {
+    display.SetRenderScale(scale);
+    const Picture p = Draw();
+    EXPECT_LT(backend->lastFrameStats().renderScale, 1.0f);
+    const int blue = p.Count({0, 0, static_cast<float>(kW), static_cast<float>(kH)},
+                             [](Vec3 c) { return c.r == 0.0f && c.g == 0.0f && c.b == 1.0f; });
+    EXPECT_EQ(blue, kW * kH) << "at scale " << scale << ": the last rows and columns too";
+  }
+}
+
+TEST_F(RendererTest, PassesAreTimedApartAndMarkedInOrder) {
+  MakeCamera("Cam", Vec3(0, 2, -4), Vec3(20, 0, 0));
+  MakeSun(Vec3(50, -30, 0));
+  MakeMesh("Box", PrimitiveMesh::Box, Vec3(0, 0.5f, 0), Vec4(0.85f, 0.15f, 0.1f, 1));
+  BackendOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.timePasses = true;
+  std::vector<RenderPass> marks;
+  o.afterPass = [&](RenderPass p) { marks.push_back(p); };
+  backend = MakeOffscreenBackend(engine, o);
+  ASSERT_EQ(backend->kind(), BackendKind::Window);
+  DisplaySettings::Of(engine).SetRenderScale(0.5f);
+  engine.RunFrames(1);
+  const std::vector<RenderPass> scaled = {RenderPass::Update,  RenderPass::Shadows, RenderPass::View,
+                                          RenderPass::Stretch, RenderPass::MiniMap, RenderPass::Canvases,
+                                          RenderPass::Overlay};
+  EXPECT_EQ(marks, scaled);
+  const RenderStats s = backend->lastFrameStats();
+  EXPECT_GT(s.pass(RenderPass::View), 0.0f);
+  EXPECT_GT(s.pass(RenderPass::Stretch), 0.0f);
+  EXPECT_EQ(s.pass(RenderPass::Present), 0.0f) << "nothing is presented offscreen";
+  float sum = 0.0f;
+  for (float ms : s.passMs) sum += ms;
+  EXPECT_LE(sum, s.frameMs + 0.01f) << "the passes are parts of the frame";
+  // At full scale there is no stretch.
+  marks.clear();
+  DisplaySettings::Of(engine).SetRenderScale(1.0f);
+  engine.RunFrames(1);
+  EXPECT_EQ(std::count(marks.begin(), marks.end(), RenderPass::Stretch), 0);
+  EXPECT_EQ(backend->lastFrameStats().pass(RenderPass::Stretch), 0.0f);
+}
+
+TEST_F(RendererTest, TheAutomaticScaleLowersOnlyAScreenWithA3DViewAndNeverBelowItsFloor) {
+  Camera& cam = MakeCamera("Cam", Vec3(0, 2, -4), Vec3(20, 0, 0));
+  MakeMesh("Box", PrimitiveMesh::Box, Vec3(0, 0.5f, 0), Vec4(0.85f, 0.15f, 0.1f, 1));
+  BackendOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.adaptOffscreen = true;
+  backend = MakeOffscreenBackend(engine, o);
+  ASSERT_EQ(backend->kind(), BackendKind::Window);
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  // A budget no frame meets: the 3D view is the one thing that can shrink.
+  display.SetFrameBudgetMs(0.001f);
+  // A menu: no camera, so nothing to scale, however slow the frames.
+  cam.gameObject().SetActive(false);
+  for (int i = 0; i < 60; ++i) {
+    engine.RunFrames(1);
+    ASSERT_FLOAT_EQ(backend->lastFrameStats().renderScale, 1.0f) << "frame " << i;
+  }
+  cam.gameObject().SetActive(true);
+  float lowest = 1.0f;
+  for (int i = 0; i < 60; ++i) {
+    engine.RunFrames(1);
+    lowest = std::min(lowest, backend->lastFrameStats().renderScale);
+  }
+  EXPECT_LT(lowest, 1.0f);
+  EXPECT_GE(lowest, DisplaySettings::kMinRenderScale - 0.01f);
 }
 
 }  // namespace
