@@ -10,6 +10,10 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/worksite-readme-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data
 unset WORKSITE_DATA_DIR
+# Under the sanitizers the game's exit unloads the GL driver before the leak
+# check runs, so the driver's own allocations can no longer be told from ours
+# by library name; the in-process suites check our leaks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 cd "$src"
 count=0
 while IFS= read -r line; do
