@@ -1,5 +1,6 @@
 #include "scenes/gameplay/ExcavatorRig.h"
 
+#include "game/common/ArmStop.h"
 #include "game/excavation/Digging.h"
 #include "game/excavation/ExcavatorControl.h"
 #include "game/sound/DigSound.h"
@@ -189,6 +190,10 @@ ExcavatorRig BuildExcavator(Engine& engine, const scene::Pose& pose, float groun
   control.arm = arm.transform();
   control.hand = hand.transform();
   ApplyArmJoints(control, v.arm);
+  // After the control, so it sees each step's move of the joints.
+  auto& stop = root.AddComponent<ArmStop>();
+  stop.joints = {body.transform(), lBow.transform(), arm.transform()};
+  stop.parts = body.transform();
 
   rig.body = body.transform();
   rig.lBow = lBow.transform();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/common/ArmStop.h"
 #include "game/excavation/ExcavatorControl.h"
 #include "game/pipework/MagnetGroundStop.h"
 #include "game/pipework/MagneticpickerControl.h"
@@ -230,6 +231,9 @@ MagnetCraneRig BuildMagnetCrane(Engine& engine, const scene::Pose& pose, float g
   control.hand = magnet.transform();
   ApplyArmJoints(control, v.arm);
   StopOnGround(*rig.shell.root, {b, boom.transform(), jib.transform()}, magnet);
+  auto& stop = rig.shell.root->AddComponent<ArmStop>();
+  stop.joints = {b, boom.transform(), jib.transform()};
+  stop.parts = b;
   rig.body = b;
   rig.lBow = boom.transform();
   rig.arm = jib.transform();

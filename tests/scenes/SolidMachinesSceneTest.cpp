@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
 #include "MissionSceneFixture.h"
+#include "game/common/ControlAxes.h"
+#include "game/excavation/ExcavatorControl.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace ws {
 namespace {
@@ -61,6 +66,57 @@ INSTANTIATE_TEST_SUITE_P(Machines, ParkedMachineTest,
                            return std::string(info.param.pushed) + "From" +
                                   std::to_string(static_cast<int>(info.param.fromHeading));
                          });
+
+// The excavator's arm swung into a machine parked beside it stops at its body
+// instead of being drawn through it, and swings away again; with the machine
+// gone the same swing goes all the way round.
+class ArmIntoMachineTest : public test::MissionSceneTest {
+ protected:
+  void SetUp() override { StartMission(1); }  // the excavator is the one driven
+  float Swing() { return Folded(Obj("Excavator").GetComponent<ExcavatorControl>()->body->localEulerAngles().y); }
+  // Drawn parts of the excavator's upper body whose middle lies inside the crane's hull.
+  int PartsInsideTheCrane() {
+    const BoxCollider* hull = nullptr;
+    for (BoxCollider* c : Obj("MobileMagnetCrane").GetComponentsInChildren<BoxCollider>())
+      if (c->gameObject().CompareTag("Excavator")) hull = c;
+    EXPECT_TRUE(hull);
+    if (!hull) return -1;
+    const Transform& h = hull->transform();
+    int inside = 0;
+    for (MeshRenderer* r : Obj("Excavator")
+                               .GetComponent<ExcavatorControl>()
+                               ->body->gameObject()
+                               .GetComponentsInChildren<MeshRenderer>()) {
+      const Vec3 local = h.InverseTransformPoint(r->transform().position()) - hull->center;
+      const Vec3 half = 0.5f * hull->size;
+      if (std::abs(local.x) < half.x && std::abs(local.y) < half.y && std::abs(local.z) < half.z) ++inside;
+    }
+    return inside;
+  }
+};
+
+TEST_F(ArmIntoMachineTest, SwungIntoAParkedCraneTheArmStopsAtItsBody) {
+  // The crane parked north of the excavator, square across the arm's swing.
+  Obj("MobileMagnetCrane")
+      .transform()
+      .SetPositionAndRotation(Vec3(129.5f, -2.1f, 157.2f), QuatFromEuler(Vec3(0.0f, 90.0f, 0.0f)));
+  StepSeconds(1.0);
+  EXPECT_FALSE(HoldUntil(
+      ArmAxis::kBody, -1.0f, [&] { return Swing() <= -90.0f; }, 4.0))
+      << "the swing went through the crane";
+  EXPECT_LT(Swing(), -20.0f) << "it swung until it met the crane";
+  EXPECT_EQ(PartsInsideTheCrane(), 0);
+  // Away from it the arm swings freely.
+  ASSERT_TRUE(MoveJoint(
+      ArmAxis::kBody, [&] { return Swing(); }, 30.0f));
+}
+
+TEST_F(ArmIntoMachineTest, WithNothingInTheWayTheSameSwingGoesRound) {
+  ASSERT_TRUE(MoveJoint(
+      ArmAxis::kBody, [&] { return Swing(); }, -90.0f));
+  ASSERT_TRUE(MoveJoint(
+      ArmAxis::kBody, [&] { return Swing(); }, 90.0f));
+}
 
 }  // namespace
 }  // namespace ws
