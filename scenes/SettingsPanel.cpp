@@ -25,7 +25,7 @@ struct SettingsLayout {
   Vec2 stepButton{64.0f, 56.0f};
   float stepOffset = 120.0f;  // the - and + buttons either side of a volume
   float firstSettingY = 170.0f;
-  float settingStep = 84.0f;
+  float settingStep = 70.0f;
   // Right column: controls of one group at a time.
   float groupY = 225.0f;
   float groupTitleX = 300.0f;
@@ -83,21 +83,32 @@ SettingsMenu& BuildSettingsPanel(Engine&, Transform& canvas) {
   menu.qualityValue =
       valueText(ui::MakeButton(w, "SettingsQualityButton", "Medium", at(l.valueX, y, l.valueButton),
                                call([](SettingsMenu& m) { m.CycleQuality(); }), ui::kTheme.secondaryButton));
-  const auto volume = [&](const char* name, const char* text, bool effects, Ref<Text>& value) {
+  y -= l.settingStep;
+  label("VsyncLabel", "Vsync", l.labelX, y, 200.0f, TextAnchor::MiddleLeft);
+  menu.vsyncValue =
+      valueText(ui::MakeButton(w, "SettingsVsyncButton", "On", at(l.valueX, y, l.valueButton),
+                               call([](SettingsMenu& m) { m.ToggleVsync(); }), ui::kTheme.secondaryButton));
+  using Volume = SettingsMenu::Volume;
+  const auto volume = [&](const char* name, const char* text, Volume which, Ref<Text>& value) {
     y -= l.settingStep;
     label((std::string(name) + "Label").c_str(), text, l.labelX, y, 200.0f, TextAnchor::MiddleLeft);
-    ui::MakeButton(w, std::string(name) + "DownButton", "-", at(l.valueX - l.stepOffset * 0.7f, y, l.stepButton),
-                   effects ? call([](SettingsMenu& m) { m.ChangeVolume(true, -SettingsMenu::kVolumeStep); })
-                           : call([](SettingsMenu& m) { m.ChangeVolume(false, -SettingsMenu::kVolumeStep); }),
-                   ui::kTheme.secondaryButton);
+    ui::MakeButton(
+        w, std::string(name) + "DownButton", "-", at(l.valueX - l.stepOffset * 0.7f, y, l.stepButton),
+        [ref, which] {
+          if (ref) ref->ChangeVolume(which, -SettingsMenu::kVolumeStep);
+        },
+        ui::kTheme.secondaryButton);
     value = label((std::string(name) + "Value").c_str(), "", l.valueX, y, 110.0f, TextAnchor::MiddleCenter);
-    ui::MakeButton(w, std::string(name) + "UpButton", "+", at(l.valueX + l.stepOffset * 0.7f, y, l.stepButton),
-                   effects ? call([](SettingsMenu& m) { m.ChangeVolume(true, SettingsMenu::kVolumeStep); })
-                           : call([](SettingsMenu& m) { m.ChangeVolume(false, SettingsMenu::kVolumeStep); }),
-                   ui::kTheme.secondaryButton);
+    ui::MakeButton(
+        w, std::string(name) + "UpButton", "+", at(l.valueX + l.stepOffset * 0.7f, y, l.stepButton),
+        [ref, which] {
+          if (ref) ref->ChangeVolume(which, SettingsMenu::kVolumeStep);
+        },
+        ui::kTheme.secondaryButton);
   };
-  volume("Master", "Master volume", false, menu.masterValue);
-  volume("Effects", "Effects volume", true, menu.effectsValue);
+  volume("Master", "Master volume", Volume::Master, menu.masterValue);
+  volume("Effects", "Effects volume", Volume::Effects, menu.effectsValue);
+  volume("Ambience", "Site ambience", Volume::Ambience, menu.ambienceValue);
 
   // Controls, one group at a time.
   ui::MakeButton(w, "ControlsPrevButton", "<", at(l.groupTitleX - l.groupArrowOffset, l.groupY, l.stepButton),

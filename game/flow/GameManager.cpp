@@ -90,6 +90,21 @@ Routine GameManager::OverRoutine() {
   RequestSequence(kTimings.resultAdSequence);
 }
 
+void GameManager::Update() {
+  const bool focused = engine().application().focused();
+  const bool lost = focused_ && !focused;
+  focused_ = focused;
+  // The pause screen as the Pause button gives it, without its ad: the player went elsewhere.
+  const GameObject* playing = pnGamePlay.get();
+  if (!lost || isOver || isCompleted || !playing || !playing->activeInHierarchy() || engine().time().timeScale == 0.0f)
+    return;
+  Log("Paused: the window lost focus");
+  engine().time().timeScale = 0.0f;
+  Activate(pnGamePlay, false);
+  Activate(pnPause, true);
+  AudioSystem::Of(engine()).SetPaused(true);
+}
+
 void GameManager::btn_pause() {
   engine().time().timeScale = 0.0f;
   Activate(pnGamePlay, false);
@@ -98,6 +113,7 @@ void GameManager::btn_pause() {
 }
 
 void GameManager::btn_resume() {
+  AudioSystem::Of(engine()).SetPaused(false);
   engine().time().timeScale = 1.0f;
   Activate(pnGamePlay, true);
   Activate(pnPause, false);

@@ -34,6 +34,8 @@ class GameManager : public Component {
 
   void Awake() override;
   void Start() override;
+  // A mission in play pauses when the window loses focus.
+  void Update() override;
 
   void LevelComplete();
   void GameOver();
@@ -46,6 +48,7 @@ class GameManager : public Component {
   void btn_moreFun();
 
  private:
+  bool focused_ = true;
   int MissionCount() const;
   Routine CompleteRoutine();
   Routine OverRoutine();

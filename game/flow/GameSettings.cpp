@@ -39,6 +39,15 @@ std::string Format(float v) {
 
 SettingsFiles& SettingsFiles::Of(Engine& engine) { return engine.GetSubsystem<SettingsFiles>(); }
 
+void SettingsFiles::EndFrame(Engine& engine) {
+  // F11 asks the window for fullscreen without the settings screen; it is kept all the same.
+  const bool fullscreen = DisplaySettings::Of(engine).fullscreen();
+  if (fullscreen == current.fullscreen) return;
+  current.fullscreen = fullscreen;
+  if (!directory.empty() && !current.Save(directory / GameSettings::kFileName))
+    engine.log().Write("settings: cannot save " + (directory / GameSettings::kFileName).string());
+}
+
 GameSettings GameSettings::Load(const std::filesystem::path& file, Log& log) {
   GameSettings s;
   const std::string where = file.filename().string();
@@ -83,6 +92,11 @@ GameSettings GameSettings::Load(const std::filesystem::path& file, Log& log) {
       ok = Number(value, 0.0f, 1.0f, s.masterVolume);
     } else if (name == "effects_volume") {
       ok = Number(value, 0.0f, 1.0f, s.effectsVolume);
+    } else if (name == "ambience_volume") {
+      ok = Number(value, 0.0f, 1.0f, s.ambienceVolume);
+    } else if (name == "vsync") {
+      ok = value == "on" || value == "off";
+      if (ok) s.vsync = value == "on";
     } else {
       ok = false;
     }
@@ -102,7 +116,9 @@ bool GameSettings::Save(const std::filesystem::path& file) const {
     << "fullscreen " << (fullscreen ? "on" : "off") << "\n"
     << "quality " << RenderQualityName(quality) << "\n"
     << "master_volume " << Format(masterVolume) << "\n"
-    << "effects_volume " << Format(effectsVolume) << "\n";
+    << "effects_volume " << Format(effectsVolume) << "\n"
+    << "ambience_volume " << Format(ambienceVolume) << "\n"
+    << "vsync " << (vsync ? "on" : "off") << "\n";
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   // Through a temporary file, so a crash keeps the old settings.
@@ -124,6 +140,8 @@ void GameSettings::Apply(Engine& engine) const {
   AudioSystem& audio = AudioSystem::Of(engine);
   audio.SetMasterVolume(masterVolume);
   audio.SetEffectsVolume(effectsVolume);
+  audio.SetAmbienceVolume(ambienceVolume);
+  display.SetVsync(vsync);
   SettingsFiles::Of(engine).current = *this;
 }
 

@@ -24,6 +24,8 @@ struct GameSettings {
   RenderQuality quality = DisplaySettings::kDefaultQuality;
   float masterVolume = 1.0f;
   float effectsVolume = 1.0f;
+  float ambienceVolume = 1.0f;
+  bool vsync = true;
 
   // The file's values, defaults for what is missing; bad lines are skipped with a log line.
   static GameSettings Load(const std::filesystem::path& file, Log& log);
@@ -39,6 +41,8 @@ class SettingsFiles : public EngineSubsystem {
  public:
   explicit SettingsFiles(Engine&) {}
   static SettingsFiles& Of(Engine& engine);
+  // A fullscreen change made outside the settings screen (F11) is saved too.
+  void EndFrame(Engine& engine) override;
   std::filesystem::path directory;
   GameSettings current;
 };

@@ -133,9 +133,17 @@ void SettingsMenu::CycleQuality() {
   Refresh();
 }
 
-void SettingsMenu::ChangeVolume(bool effects, float delta) {
+void SettingsMenu::ToggleVsync() {
   GameSettings s = SettingsFiles::Of(engine()).current;
-  float& v = effects ? s.effectsVolume : s.masterVolume;
+  s.vsync = !s.vsync;
+  s.Apply(engine());
+  Save();
+  Refresh();
+}
+
+void SettingsMenu::ChangeVolume(Volume which, float delta) {
+  GameSettings s = SettingsFiles::Of(engine()).current;
+  float& v = which == Volume::Effects ? s.effectsVolume : which == Volume::Ambience ? s.ambienceVolume : s.masterVolume;
   // Whole steps, so ten presses down always reach exactly silence.
   v = std::clamp(std::round((v + delta) * 10.0f) / 10.0f, 0.0f, 1.0f);
   s.Apply(engine());
@@ -238,6 +246,8 @@ void SettingsMenu::Refresh() {
   SetText(qualityValue, QualityLabel(s.quality));
   SetText(masterValue, Percent(s.masterVolume));
   SetText(effectsValue, Percent(s.effectsVolume));
+  SetText(ambienceValue, Percent(s.ambienceVolume));
+  SetText(vsyncValue, s.vsync ? "On" : "Off");
   const auto& groups = ControlRegistry::Of(engine()).groups();
   const ControlGroup* g = group_ < static_cast<int>(groups.size()) ? &groups[static_cast<size_t>(group_)] : nullptr;
   SetText(groupTitle, g ? g->name : "");
@@ -254,8 +264,11 @@ void SettingsMenu::Refresh() {
     const auto shown = [&](InputDevice d) -> std::string {
       if (captureRow_ == static_cast<int>(i) && (captureDevice_ == InputDevice::Key) == (d == InputDevice::Key))
         return "...";
-      const Binding* f = FirstFor(b, *a, d);
-      return f ? Bindings::DisplayName(f->device, f->control) : "-";
+      if (const Binding* f = FirstFor(b, *a, d)) return Bindings::DisplayName(f->device, f->control);
+      // A key the game asks for by its own name needs no binding: that key does it.
+      if (d == InputDevice::Key && !a->press.empty() && Bindings::IsControl(InputDevice::Key, a->press))
+        return Bindings::DisplayName(InputDevice::Key, a->press);
+      return "-";
     };
     SetText(r.key, shown(InputDevice::Key));
     SetText(r.pad, shown(InputDevice::PadButton));

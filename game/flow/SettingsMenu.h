@@ -27,7 +27,7 @@ class SettingsMenu : public Component {
     Ref<Text> label, key, pad;
   };
   Ref<GameObject> panel;  // what Open and Close show and hide
-  Ref<Text> windowValue, qualityValue, masterValue, effectsValue, groupTitle, status;
+  Ref<Text> windowValue, qualityValue, vsyncValue, masterValue, effectsValue, ambienceValue, groupTitle, status;
   std::vector<Row> rows;
   static constexpr float kVolumeStep = 0.1f;
 
@@ -35,7 +35,9 @@ class SettingsMenu : public Component {
   void Close();
   void ToggleWindow();
   void CycleQuality();
-  void ChangeVolume(bool effects, float delta);
+  void ToggleVsync();
+  enum class Volume { Master, Effects, Ambience };
+  void ChangeVolume(Volume which, float delta);
   void ShowGroup(int step);
   // Waits for the next key (or gamepad control) for row `row`; Escape cancels.
   void Remap(int row, InputDevice device);

@@ -99,6 +99,8 @@ void AudioSystem::EndFrame(Engine& engine) {
     mixer_.Set(s->voice_, SettingsOf(*s));
     return false;
   });
+  // Nothing sounds while the player is in another window (the voices keep their place).
+  mixer_.SetPaused(paused_ || !engine.application().focused());
   device_->Pump(mixer_, engine.time().unscaledDeltaTime);
 }
 

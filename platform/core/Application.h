@@ -38,7 +38,13 @@ class Application {
 
   static bool IsWebAddress(std::string_view url);
 
+  // Whether the player has the game's window in front (set by the window
+  // backend; a run without a window always has). The game pauses without it.
+  bool focused() const { return focused_; }
+  void SetFocused(bool on) { focused_ = on; }
+
  private:
+  bool focused_ = true;
   Log& log_;
   bool quitRequested_ = false;
   int exitCode_ = 0;

@@ -59,7 +59,7 @@ void DisplaySettings::SetFullscreen(bool on) {
 }
 
 void DisplaySettings::NoteWindow(int width, int height, bool fullscreen) {
-  if (width > 0 && height > 0) {
+  if (!fullscreen && width > 0 && height > 0) {
     windowWidth_ = width;
     windowHeight_ = height;
   }

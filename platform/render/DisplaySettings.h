@@ -65,14 +65,21 @@ class DisplaySettings : public EngineSubsystem {
   bool showStats() const { return showStats_; }
   void SetShowStats(bool on) { showStats_ = on; }
 
+  // Waiting for the display's refresh before showing a frame (no tearing);
+  // off, frames follow the frame cap instead. Applied by the backend next frame.
+  bool vsync() const { return vsync_; }
+  void SetVsync(bool on) { vsync_ = on; }
+
   // Window requests; the backend applies each once, when `windowVersion` moves.
+  // The size is the windowed one: fullscreen keeps it for when the window comes back.
   int windowWidth() const { return windowWidth_; }
   int windowHeight() const { return windowHeight_; }
   bool fullscreen() const { return fullscreen_; }
   void SetWindowSize(int width, int height);
   void SetFullscreen(bool on);
   std::uint64_t windowVersion() const { return windowVersion_; }
-  // The backend reports what the window really is, without making a request.
+  // The backend reports what the window really is, without making a request;
+  // a fullscreen window leaves the windowed size as it was.
   void NoteWindow(int width, int height, bool fullscreen);
 
  private:
@@ -81,6 +88,7 @@ class DisplaySettings : public EngineSubsystem {
   float budgetMs_ = kDefaultBudgetMs;
   int fpsCap_ = -1;
   bool showStats_ = false;
+  bool vsync_ = true;
   int windowWidth_ = 1280, windowHeight_ = 720;
   bool fullscreen_ = false;
   std::uint64_t windowVersion_ = 0;

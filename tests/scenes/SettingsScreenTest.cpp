@@ -159,6 +159,83 @@ TEST_F(SettingsScreenTest, ThePauseMenuOpensItsOwnSettingsOverThePausedGame) {
   EXPECT_TRUE(engine.Find("pnPause", true)->activeInHierarchy());
 }
 
+TEST_F(SettingsScreenTest, VsyncAmbienceAndAFullscreenKeyAreKept) {
+  Press("SettingsButton");
+  EXPECT_EQ(Label("SettingsVsyncButton"), "On");
+  ASSERT_TRUE(Press("SettingsVsyncButton"));
+  EXPECT_FALSE(DisplaySettings::Of(engine).vsync());
+  EXPECT_EQ(Label("SettingsVsyncButton"), "Off");
+  for (int i = 0; i < 3; ++i) Press("AmbienceDownButton");
+  EXPECT_FLOAT_EQ(AudioSystem::Of(engine).ambienceVolume(), 0.7f);
+  EXPECT_FLOAT_EQ(AudioSystem::Of(engine).effectsVolume(), 1.0f) << "the two groups are apart";
+  EXPECT_EQ(engine.Find("AmbienceValue", true)->GetComponent<Text>()->text, "70%");
+  std::string saved = File(GameSettings::kFileName);
+  EXPECT_NE(saved.find("vsync off\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("ambience_volume 0.7\n"), std::string::npos) << saved;
+
+  // F11 asks the window directly, not through the screen; the file keeps it all the same.
+  DisplaySettings::Of(engine).SetFullscreen(true);
+  Frames(1);
+  saved = File(GameSettings::kFileName);
+  EXPECT_NE(saved.find("fullscreen on\n"), std::string::npos) << saved;
+  EXPECT_EQ(GameSettings::Load(dir / GameSettings::kFileName, engine.log()), SettingsFiles::Of(engine).current);
+  Press("SettingsBackButton");
+  Press("SettingsButton");
+  EXPECT_EQ(Label("SettingsWindowButton"), "Fullscreen");
+}
+
+// Keys the game reads by their own name (C for the camera view, B for the
+// briefing) have no binding; the screen shows them like any other.
+TEST_F(SettingsScreenTest, EveryActionOfEveryGroupShowsItsKey) {
+  Press("SettingsButton");
+  const auto& groups = ControlRegistry::Of(engine).groups();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    SCOPED_TRACE(groups[g].name);
+    for (size_t i = 0; i < groups[g].actions.size(); ++i)
+      EXPECT_NE(Label("RemapKey" + std::to_string(i)), "-") << groups[g].actions[i].label;
+    Press("ControlsNextButton");
+  }
+  for (size_t g = 0; g < groups.size(); ++g)
+    if (groups[g].name == "Driving") {
+      for (size_t i = 0; i < g; ++i) Press("ControlsNextButton");
+      for (size_t i = 0; i < groups[g].actions.size(); ++i)
+        if (groups[g].actions[i].label == "Camera view") {
+          EXPECT_EQ(Label("RemapKey" + std::to_string(i)), "C");
+        }
+    }
+}
+
+TEST_F(SettingsScreenTest, AMissionPausesWhenTheWindowLosesFocusAndItsSoundWithIt) {
+  Preferences::Instance().SetLevel(1);
+  engine.LoadSceneNow(SceneNames::kGamePlay);
+  Frames(2);
+  // Still at the briefing: nothing runs to pause.
+  engine.application().SetFocused(false);
+  Frames(1);
+  EXPECT_FALSE(engine.Find("pnPause", true)->activeInHierarchy());
+  EXPECT_TRUE(AudioSystem::Of(engine).mixer().paused()) << "silent while the player is elsewhere";
+  engine.application().SetFocused(true);
+  Frames(1);
+  EXPECT_FALSE(AudioSystem::Of(engine).mixer().paused());
+
+  Press("CloseBriefingButton");
+  Frames(5);
+  ASSERT_GT(engine.time().timeScale, 0.0f);
+  engine.application().SetFocused(false);
+  Frames(1);
+  EXPECT_TRUE(engine.Find("pnPause", true)->activeInHierarchy());
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
+  EXPECT_TRUE(AudioSystem::Of(engine).paused());
+  engine.application().SetFocused(true);
+  Frames(3);
+  EXPECT_EQ(engine.time().timeScale, 0.0f) << "back at the window, the player resumes";
+  EXPECT_TRUE(AudioSystem::Of(engine).mixer().paused());
+  ASSERT_TRUE(Press("ResumeButton"));
+  EXPECT_GT(engine.time().timeScale, 0.0f);
+  EXPECT_FALSE(AudioSystem::Of(engine).paused());
+  EXPECT_FALSE(AudioSystem::Of(engine).mixer().paused());
+}
+
 TEST(GameSettingsFileTest, MissingFileGivesDefaultsAndBadLinesAreSkipped) {
   test::TempDir dir;
   Engine engine;

@@ -12,6 +12,7 @@
 #include "platform/backend/sdl_gl/GlUiRenderer.h"
 #include "platform/backend/sdl_gl/Png.h"
 #include "platform/backend/sdl_gl/SdlNames.h"
+#include "platform/backend/sdl_gl/WindowManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/DeviceInput.h"
 #include "platform/render/Camera.h"
@@ -140,7 +141,6 @@ bool SdlGlBackend::OpenWindow(std::string* whyNot) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, invisible_ ? 0 : 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= invisible_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  if (options_.fullscreen && !invisible_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  std::max(options_.width, 1), std::max(options_.height, 1), flags));
   if (!window_) {
@@ -148,6 +148,8 @@ bool SdlGlBackend::OpenWindow(std::string* whyNot) {
     return false;
   }
   SetIcon();
+  // After the window exists: how fullscreen is made depends on who looks after it.
+  if (options_.fullscreen && !invisible_) SetFullscreen(true);
   context_.reset(SDL_GL_CreateContext(window_.get()));
   if (!context_) {
     *whyNot = "no OpenGL 3.3 core context (" + driver_ + "): " + SDL_GetError();
@@ -157,8 +159,40 @@ bool SdlGlBackend::OpenWindow(std::string* whyNot) {
     *whyNot = std::string("OpenGL context could not be made current: ") + SDL_GetError();
     return false;
   }
-  SDL_GL_SetSwapInterval(options_.vsync && !invisible_ ? 1 : 0);
+  SetSwapInterval(options_.vsync);
   return true;
+}
+
+void SdlGlBackend::SetFullscreen(bool on) {
+  SDL_Window* w = window_.get();
+  if (on) {
+    if (HasWindowManager(w)) {
+      SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    // Nobody would answer SDL's request: a borderless window over the whole display is the same to a player.
+    SDL_Rect r{0, 0, 0, 0};
+    const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+    if (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return;
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, r.x, r.y);
+    SDL_SetWindowSize(w, r.w, r.h);
+    borderlessFullscreen_ = true;
+    return;
+  }
+  if (borderlessFullscreen_) {
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    borderlessFullscreen_ = false;
+  } else {
+    SDL_SetWindowFullscreen(w, 0);
+  }
+}
+
+void SdlGlBackend::SetSwapInterval(bool vsync) {
+  vsync_ = vsync;
+  if (!window_ || invisible_) return;
+  // Adaptive vsync first (a late frame is shown at once, not a whole refresh later), then plain.
+  if (!vsync || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 }
 
 void SdlGlBackend::SetIcon() {
@@ -220,6 +254,9 @@ void SdlGlBackend::Install(Engine& engine) {
   // The window as opened is what the settings hold; later requests are applied.
   DisplaySettings& display = DisplaySettings::Of(engine);
   appliedWindowVersion_ = display.windowVersion();
+  // Started fullscreen, the window comes back at the size asked for, not the screen's.
+  display.NoteWindow(options_.width, options_.height, false);
+  display.SetVsync(options_.vsync);
   NoteWindow(engine);
   UpdateRefreshRate();
 }
@@ -229,7 +266,7 @@ void SdlGlBackend::NoteWindow(Engine& engine) {
   bool full = false;
   if (window_) {
     SDL_GetWindowSize(window_.get(), &w, &h);
-    full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    full = borderlessFullscreen_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
   DisplaySettings::Of(engine).NoteWindow(w, h, full);
 }
@@ -244,6 +281,7 @@ void SdlGlBackend::UpdateRefreshRate() {
 }
 
 void SdlGlBackend::ApplyWindowRequests(DisplaySettings& display) {
+  if (display.vsync() != vsync_) SetSwapInterval(display.vsync());
   if (display.windowVersion() == appliedWindowVersion_) return;
   appliedWindowVersion_ = display.windowVersion();
   const int w = std::max(display.windowWidth(), 1), h = std::max(display.windowHeight(), 1);
@@ -251,8 +289,11 @@ void SdlGlBackend::ApplyWindowRequests(DisplaySettings& display) {
   options_.height = h;
   options_.fullscreen = display.fullscreen();
   if (!window_) return;  // EGL surfaceless: the new size is taken in UpdateSize
-  if (!invisible_) SDL_SetWindowFullscreen(window_.get(), display.fullscreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!display.fullscreen() || invisible_) SDL_SetWindowSize(window_.get(), w, h);
+  if (!invisible_) SetFullscreen(display.fullscreen());
+  if (!display.fullscreen() || invisible_) {
+    SDL_SetWindowSize(window_.get(), w, h);
+    if (!invisible_) SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
 }
 
 std::string SdlGlBackend::description() const {
@@ -376,6 +417,10 @@ void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
           if (device_) device_->ReleaseAll();
           ui.CancelAllPointers();
           fingers_.clear();
+          if (!invisible_) engine.application().SetFocused(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          engine.application().SetFocused(true);
           break;
         default:
           break;
@@ -385,10 +430,10 @@ void SdlGlBackend::HandleEvent(Engine& engine, const SDL_Event& e) {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       const bool down = e.type == SDL_KEYDOWN;
+      // A request like the settings screen's: applied next frame, and kept by the game.
       if (down && e.key.keysym.scancode == SDL_SCANCODE_F11 && window_ && !invisible_) {
-        const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        NoteWindow(engine);
+        DisplaySettings& display = DisplaySettings::Of(engine);
+        display.SetFullscreen(!display.fullscreen());
       }
       if (down && e.key.keysym.scancode == SDL_SCANCODE_F3) {
         DisplaySettings& display = DisplaySettings::Of(engine);

@@ -75,6 +75,8 @@ class SdlGlBackend final : public Backend {
   explicit SdlGlBackend(const BackendOptions& options);
   bool OpenWindow(std::string* whyNot);
   void SetIcon();
+  void SetSwapInterval(bool vsync);
+  void SetFullscreen(bool on);
   bool OpenSurfaceless(std::string* whyNot);
   bool InitGl(std::string* whyNot);
   void Install(Engine& engine);
@@ -150,6 +152,8 @@ class SdlGlBackend final : public Backend {
   std::chrono::steady_clock::time_point passStart_{};
   FramePacer pacer_;
   std::uint64_t appliedWindowVersion_ = 0;
+  bool vsync_ = true;
+  bool borderlessFullscreen_ = false;  // fullscreen as a window over the display (no window manager)
   int refreshRate_ = 60;
   bool logStats_ = false;
   std::string statsText_;

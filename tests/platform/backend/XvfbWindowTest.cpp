@@ -1,0 +1,123 @@
+// The real window on a real X server (Xvfb, no window manager): run by CTest
+// under xvfb-run (XvfbWindow); without an X display it skips.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "ScopedEnv.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DisplaySettings.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace ws {
+namespace {
+
+struct Size {
+  int width, height;
+  bool operator==(const Size&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << "x" << s.height; }
+
+class XvfbWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (CTest runs this under xvfb-run)";
+    engine.log().SetCapture(true);
+    engine.CreateObject("Cam").AddComponent<Camera>();
+  }
+  void Open(bool fullscreen) {
+    BackendOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.fullscreen = fullscreen;
+    std::string why;
+    backend = Backend::Create(BackendKind::Window, engine, o, &why);
+    ASSERT_EQ(backend->kind(), BackendKind::Window) << why;
+    window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+  }
+  void TearDown() override {
+    if (x) XCloseDisplay(x);
+  }
+  // What the X server really has: the window a player sees and clicks.
+  Size XWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    EXPECT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    XSync(x, False);
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, info.info.x11.window, &a);
+    return {a.width, a.height};
+  }
+  Size SdlWindow() {
+    Size s{};
+    SDL_GetWindowSize(window, &s.width, &s.height);
+    return s;
+  }
+  Size Frame() {
+    std::vector<std::uint8_t> rgba;
+    Size s{};
+    EXPECT_TRUE(backend->CaptureFrame(rgba, s.width, s.height));
+    return s;
+  }
+  Size Screen() {
+    SDL_Rect r{};
+    SDL_GetDisplayBounds(0, &r);
+    return {r.w, r.h};
+  }
+  // Frames until the X server has done what was asked (it answers asynchronously).
+  void Settle() {
+    for (int i = 0; i < 20; ++i) {
+      XSync(x, False);
+      engine.RunFrame(1.0 / 60.0);
+    }
+  }
+
+  test::ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
+  Engine engine;
+  std::unique_ptr<Backend> backend;
+  SDL_Window* window = nullptr;
+  Display* x = nullptr;
+};
+
+TEST_F(XvfbWindowTest, FullscreenWithoutAWindowManagerFillsTheScreenAndComesBackToTheWindowedSize) {
+  Open(false);
+  Settle();
+  EXPECT_EQ(XWindow(), (Size{640, 360}));
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  display.SetFullscreen(true);
+  Settle();
+  EXPECT_TRUE(display.fullscreen());
+  EXPECT_EQ(XWindow(), Screen()) << "the window the player sees covers the screen";
+  EXPECT_EQ(SdlWindow(), XWindow());
+  EXPECT_EQ(Frame(), XWindow()) << "the frame is drawn for the window as it is";
+  display.SetFullscreen(false);
+  Settle();
+  EXPECT_EQ(XWindow(), (Size{640, 360}));
+  EXPECT_EQ(Frame(), (Size{640, 360}));
+}
+
+TEST_F(XvfbWindowTest, StartedFullscreenItLeavesToTheSizeAskedFor) {
+  Open(true);
+  Settle();
+  EXPECT_EQ(XWindow(), Screen());
+  EXPECT_EQ(Frame(), XWindow());
+  DisplaySettings& display = DisplaySettings::Of(engine);
+  EXPECT_EQ(display.windowWidth(), 640) << "the windowed size is kept while fullscreen";
+  display.SetFullscreen(false);
+  Settle();
+  EXPECT_EQ(XWindow(), (Size{640, 360})) << "not a screen-sized window";
+}
+
+}  // namespace
+}  // namespace ws
