@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "MissionSceneFixture.h"
 #include "game/common/RouteGuide.h"
@@ -37,44 +38,80 @@ class RouteSceneTest : public MissionSceneTest {
   }
 };
 
-// Every mission's first machine (or walker) has a clear way out towards its
-// first target: the route's first 10 m lie within 60 degrees either side of
-// where it faces, with room for its body all the way (no backing out of a
-// tight spot first).
-TEST_F(RouteSceneTest, EveryMissionStartsWithAClearWayForwardToItsFirstTarget) {
+// What keeps the route from being a clear way forward out of where the player
+// stands: "" when its first 10 m lie within 60 degrees either side of where it
+// faces, with room for its body all the way (no backing out of a tight spot).
+std::string WayOutProblem(const RouteGuide& guide) {
   constexpr float kFirst = 10.0f, kCone = 60.0f;
+  if (!guide.player() || !guide.target()) return "nobody or nothing to reach";
+  const std::string who = guide.player()->name + " to " + guide.target()->name;
+  if (!guide.hasRoute()) return who + ": no route";
+  const Transform& t = guide.player()->transform();
+  const Vec2 start(t.position().x, t.position().z);
+  const Vec2 heading = glm::normalize(Vec2(t.forward().x, t.forward().z));
+  // The body's half-width without the margin the planner keeps, less the grid's half cell.
+  const float room = guide.clearance() - guide.bodyMargin - 0.5f * guide.cellSize;
+  const std::vector<Vec2>& route = guide.route();
+  float along = 0.0f;
+  for (size_t i = 1; i < route.size() && along < kFirst; ++i) {
+    const float len = glm::length(route[i] - route[i - 1]);
+    for (float s = 0.0f; s < len && along + s < kFirst; s += 0.25f) {
+      const Vec2 p = route[i - 1] + (route[i] - route[i - 1]) * (s / len);
+      const std::string where =
+          " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + "), " + std::to_string(along + s) + " m along";
+      if (guide.grid().ClearanceAt(p) < room) return who + ": boxed in" + where;
+      const Vec2 d = p - start;
+      if (glm::length(d) < 1.0f) continue;
+      const float angle = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(d), heading), -1.0f, 1.0f)));
+      if (angle > kCone) return who + ": turns back, " + std::to_string(angle) + " degrees off its heading" + where;
+    }
+    along += len;
+  }
+  return "";
+}
+
+// Every mission's first machine (or walker) has a clear way out forward
+// towards its first target.
+TEST_F(RouteSceneTest, EveryMissionStartsWithAClearWayForwardToItsFirstTarget) {
   for (int mission = 1; mission <= 10; ++mission) {
     SCOPED_TRACE(testing::Message() << "mission " << mission);
     StartMission(mission);
     Steps(3);
     RouteGuide& guide = Guide();
     guide.PlanNow();
-    ASSERT_TRUE(guide.player());
-    ASSERT_TRUE(guide.target());
-    ASSERT_TRUE(guide.hasRoute()) << guide.player()->name << " to " << guide.target()->name;
-    const Transform& t = guide.player()->transform();
-    const Vec2 start(t.position().x, t.position().z);
-    const Vec2 heading = glm::normalize(Vec2(t.forward().x, t.forward().z));
-    // The body's half-width without the margin the planner keeps, less the grid's half cell.
-    const float room = guide.clearance() - guide.bodyMargin - 0.5f * guide.cellSize;
-    const std::vector<Vec2>& route = guide.route();
-    float along = 0.0f;
-    for (size_t i = 1; i < route.size() && along < kFirst; ++i) {
-      const float len = glm::length(route[i] - route[i - 1]);
-      for (float s = 0.0f; s < len && along + s < kFirst; s += 0.25f) {
-        const Vec2 p = route[i - 1] + (route[i] - route[i - 1]) * (s / len);
-        EXPECT_GE(guide.grid().ClearanceAt(p), room)
-            << guide.player()->name << " boxed in at (" << p.x << ", " << p.y << "), " << along + s << " m along";
-        const Vec2 d = p - start;
-        if (glm::length(d) < 1.0f) continue;
-        const float angle = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(d), heading), -1.0f, 1.0f)));
-        EXPECT_LE(angle, kCone) << guide.player()->name << " must turn back: (" << p.x << ", " << p.y << ") lies "
-                                << angle << " degrees off its heading, " << along + s << " m along";
-        if (angle > kCone) break;
-      }
-      along += len;
-    }
+    EXPECT_EQ(WayOutProblem(guide), "");
   }
+}
+
+// The check sees a start that is boxed in: a machine parked across the way
+// ahead of the crane, and a wall of them on every side but behind.
+TEST_F(RouteSceneTest, AStartBoxedInByParkedMachinesFailsTheWayOut) {
+  StartMission(2);
+  Steps(3);
+  RouteGuide& guide = Guide();
+  guide.PlanNow();
+  ASSERT_EQ(WayOutProblem(guide), "");
+  const GameObject& crane = *guide.player();
+  const Vec3 at = crane.transform().position(), f = crane.transform().forward(), r = crane.transform().right();
+  struct Put {
+    const char* machine;
+    Vec3 offset;  // in the crane's frame: right, 0, ahead
+    float yaw;    // relative to the crane's
+  };
+  const Put puts[] = {{"Loader", {0.0f, 0.0f, 7.5f}, 90.0f},
+                      {"MagnetPicker", {-3.4f, 0.0f, 2.0f}, 0.0f},
+                      {"Van", {3.4f, 0.0f, 2.0f}, 0.0f}};
+  const float yaw = glm::degrees(std::atan2(f.x, f.z));
+  for (const Put& p : puts) {
+    GameObject& m = Obj(p.machine);
+    const Vec3 to = at + r * p.offset.x + f * p.offset.z;
+    m.transform().SetPositionAndRotation(Vec3(to.x, m.transform().position().y, to.z),
+                                         QuatFromEuler(Vec3(0.0f, yaw + p.yaw, 0.0f)));
+  }
+  StepSeconds(1.0);
+  guide.PlanNow();
+  EXPECT_NE(WayOutProblem(guide).find("turns back"), std::string::npos) << WayOutProblem(guide);
+  EXPECT_FALSE(guide.forwardStart());
 }
 
 // A target a tool takes is reached where the machine stands to reach it: the
