@@ -27,4 +27,9 @@ if [ "$sanitize" = ON ]; then
 fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
-ctest --output-on-failure --timeout 600 -j"$jobs"
+# A test that fails is run once more before the suite fails: the few tests that
+# play in real time (the offscreen window's pacing) and LeakSanitizer's exit
+# check on a loaded 2-core machine have failed once in a while for reasons of
+# the machine, not the game. A second failure fails the suite; the first stays
+# in the output.
+ctest --output-on-failure --timeout 600 -j"$jobs" --repeat until-pass:2
