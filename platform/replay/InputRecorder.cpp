@@ -73,6 +73,14 @@ void InputRecorder::Emit(std::string line) {
   lines_.push_back(std::move(line));
 }
 
+void InputRecorder::AddEvent(std::string_view kind, std::string_view name, std::string_view value) {
+  if (eventCount_ == events_.size()) events_.emplace_back();
+  std::string& e = events_[eventCount_++];
+  e.assign(kind);
+  e.append(name);
+  if (!value.empty()) e.append(" ").append(value);
+}
+
 void InputRecorder::BeginFrame(Engine& engine) {
   listening_ = false;
   if (finished_) return;
@@ -81,27 +89,46 @@ void InputRecorder::BeginFrame(Engine& engine) {
   if (!last_ || afterPress_) last_ = engine.time().unscaledTime;
   afterPress_ = false;
   const InputState& state = TouchControls::Of(engine).state();
-  std::vector<std::string> events;
-  // Sorted, so the same input always writes the same lines.
-  std::map<std::string, float, std::less<>> now;
-  for (const auto& [name, value] : state.axes())
-    if (value != 0.0f) now[name] = value;
-  for (const auto& [name, value] : now)
-    if (auto it = axes_.find(name); it == axes_.end() || it->second != value)
-      events.push_back("axis " + name + " " + Value(value));
-  for (const auto& [name, value] : axes_)
-    if (!now.contains(name)) events.push_back("axis " + name + " 0");
-  axes_ = std::move(now);
-  std::vector<std::string> keys(state.keysDown().begin(), state.keysDown().end());
-  std::sort(keys.begin(), keys.end());
-  for (const std::string& k : keys) events.push_back("key " + k);
+  eventCount_ = 0;
+  // Sorted, so the same input always writes the same lines; into kept
+  // storage, so a frame with an axis held allocates nothing.
+  nowCount_ = 0;
+  for (const auto& [name, value] : state.axes()) {
+    if (value == 0.0f) continue;
+    if (nowCount_ == now_.size()) now_.emplace_back();
+    now_[nowCount_].first.assign(name);
+    now_[nowCount_].second = value;
+    ++nowCount_;
+  }
+  std::sort(now_.begin(), now_.begin() + static_cast<std::ptrdiff_t>(nowCount_),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Changed and new axes first, then the released ones, each in name order.
+  const auto find = [](const std::vector<std::pair<std::string, float>>& in, size_t count, const std::string& name) {
+    const auto end = in.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto it =
+        std::lower_bound(in.begin(), end, name, [](const auto& e, const std::string& n) { return e.first < n; });
+    return it != end && it->first == name ? &*it : nullptr;
+  };
+  for (size_t i = 0; i < nowCount_; ++i) {
+    const auto* before = find(axes_, axesCount_, now_[i].first);
+    if (!before || before->second != now_[i].second) AddEvent("axis ", now_[i].first, Value(now_[i].second));
+  }
+  for (size_t j = 0; j < axesCount_; ++j)
+    if (!find(now_, nowCount_, axes_[j].first)) AddEvent("axis ", axes_[j].first, "0");
+  std::swap(axes_, now_);
+  axesCount_ = nowCount_;
+  if (!state.keysDown().empty()) {
+    std::vector<std::string> keys(state.keysDown().begin(), state.keysDown().end());
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& k : keys) AddEvent("key ", k, {});
+  }
   // A press takes the rest of a replayed frame, so it comes after the axes and keys.
-  for (const std::string& c : clicks_) events.push_back("press " + c);
+  for (const std::string& c : clicks_) AddEvent("press ", c, {});
   afterPress_ = !clicks_.empty();
   clicks_.clear();
-  if (events.empty()) return;
+  if (eventCount_ == 0) return;
   WaitUntilNow();
-  for (std::string& e : events) Emit(std::move(e));
+  for (size_t i = 0; i < eventCount_; ++i) Emit(events_[i]);
 }
 
 void InputRecorder::EndFrame(Engine&) { listening_ = true; }

@@ -1,9 +1,10 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EngineSubsystem.h"
@@ -62,7 +63,13 @@ class InputRecorder : public EngineSubsystem {
   std::vector<std::string> lines_;
   std::ofstream stream_;
   std::string streamError_;
-  std::map<std::string, float, std::less<>> axes_;
+  // The axes held last frame and this one, sorted by name; storage is kept
+  // (only the first *Count_ entries count), so a held axis allocates nothing.
+  std::vector<std::pair<std::string, float>> axes_, now_;
+  size_t axesCount_ = 0, nowCount_ = 0;
+  std::vector<std::string> events_;
+  size_t eventCount_ = 0;
+  void AddEvent(std::string_view kind, std::string_view name, std::string_view value);
   std::vector<std::string> clicks_;  // this frame's, in click order
   bool listening_ = true;
   bool finished_ = false;

@@ -7,6 +7,7 @@
 
 #include "bench/CountingNew.h"
 #include "platform/render/DisplaySettings.h"
+#include "platform/replay/InputRecorder.h"
 #include "tests/platform/render/OffscreenGl.h"
 #include "tests/scenes/MissionSceneFixture.h"
 
@@ -103,6 +104,23 @@ TEST_F(WorkViewAllocationsTest, TheWorkViewComesAgainWithoutAllocating) {
   SwingAndRest(10);  // the first time fills the lists
   SwingAndRest(10);
   EXPECT_EQ(SwingAndRest(10), 0) << "C++ heap allocations while the work view came in and went";
+}
+
+// The shipped game always records the player's input (the pause menu can
+// save a replay): holding an axis steady writes nothing and must allocate
+// nothing either, frame after frame.
+class RecorderAllocationsTest : public MissionSceneTest {};
+
+TEST_F(RecorderAllocationsTest, NothingIsAllocatedWhileAxesAreHeldSteady) {
+  InputRecorder::Install(engine);
+  StartMission(1);
+  Hold("Throttle", 1.0f);
+  Hold("Steering", -1.0f);
+  for (int i = 0; i < 60; ++i) engine.RunFrame(kStep);
+  const long long before = bench::Allocations();
+  for (int i = 0; i < 60; ++i) engine.RunFrame(kStep);
+  EXPECT_EQ(bench::Allocations() - before, 0) << "C++ heap allocations in 60 frames with two axes held";
+  EXPECT_NE(InputRecorder::Find(engine)->Text().find("axis Throttle 1"), std::string::npos) << "and it did record";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SteadyFrameAllocationsTest,

@@ -26,6 +26,7 @@ layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
+invariant gl_Position;  // the depth pre-pass and the colour pass meet exactly
 )";
 
 // Flat shading: the face normal comes from how the world position changes
@@ -629,8 +630,20 @@ void SceneRenderer::Render(Engine& engine, int width, int height, RenderStats& s
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  // Depth first, then colour only for each pixel's nearest surface: the mesh
+  // shader (normal, shadow lookup, fog) runs once a pixel instead of once for
+  // every surface drawn over it, which a software rasteriser pays in full.
+  glUseProgram(shadowProgram_.get());
+  SetMat4(shadowProgram_, "uViewProj", frame.viewProj);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  DrawRuns(opaque_, stats);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   SetMeshUniforms(engine, frame, light);
   DrawRuns(opaque_, stats);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 
   // The sky only where nothing was drawn: it sits on the far plane.
   if (camera->clearFlags == CameraClear::Sky) {
