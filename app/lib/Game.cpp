@@ -23,6 +23,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/Preferences.h"
+#include "game/flow/PrivacyPolicyController.h"
 #include "game/flow/ProgressStore.h"
 #include "packaging/IconArt.h"
 #include "platform/ads/AdService.h"
@@ -287,9 +288,33 @@ int RunGame(Engine& engine, const GameOptions& options) {
   ads.latency = options.adLatency;
   AdService::Of(engine).SetOptions(ads);
 
+  // A script plays the run, not the player's choices: what it changes in the
+  // settings screen lasts for this run and is never saved.
+  if (script) SettingsFiles::Of(engine).save = false;
+  // A script recorded from other saved progress gets there for this run, or
+  // stops before anything runs when it cannot.
+  const int agreed = ProgressStore::Of(engine).store().GetInt(PrivacyPolicyController::kAgreedKey, 0) == 1 ? 1 : 0;
+  if (script)
+    for (const InputScript::Command& c : script->startState()) {
+      const int value = static_cast<int>(c.value);
+      if (c.name == "PolicyAgreed" && value != agreed) {
+        log.Write("worksite: input script " + options.inputScript->string() + " line " + std::to_string(c.line) +
+                  ": it starts " + (value ? "after the consent screen" : "at the consent screen") +
+                  ", but this data folder " + (agreed ? "has consent given" : "has no consent given yet") +
+                  "; replay it on a data folder like the one it was recorded on");
+        return kExitUsage;
+      }
+      if (c.name == "levelUnlock" && Preferences::Instance().SelectableUpTo() < value) {
+        Preferences::Instance().OpenForThisRun(value);
+        log.Write("input script: missions up to " + std::to_string(value) + " opened for this run");
+      }
+    }
+
   // Always on, so the pause menu can save a replay of the run so far.
   InputRecorder& recorder = InputRecorder::Install(engine);
   recorder.replayDirectory = dataDir / "replays";
+  recorder.startState = {"start PolicyAgreed " + std::to_string(agreed),
+                         "start levelUnlock " + std::to_string(Preferences::Instance().SelectableUpTo())};
   if (options.record && !recorder.StreamTo(*options.record)) {
     log.Write("worksite: cannot write the record file " + options.record->string() + ": " + recorder.streamError());
     return kExitUsage;

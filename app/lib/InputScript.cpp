@@ -118,6 +118,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (args != 1) return fail("key takes one key name", raw);
       c.kind = Command::Kind::Key;
       c.name = std::string(words[1]);
+    } else if (verb == "start") {
+      if (args != 2) return fail("start takes a saved value's name and a number", raw);
+      const auto v = Number(words[2]);
+      if (words[1] != "PolicyAgreed" && words[1] != "levelUnlock")
+        return fail("start names PolicyAgreed or levelUnlock", raw);
+      if (!v || *v != static_cast<double>(static_cast<int>(*v)) || *v < 0.0 || *v > 32767.0)
+        return fail("start needs a whole number from 0 to 32767", raw);
+      c.kind = Command::Kind::Start;
+      c.name = std::string(words[1]);
+      c.value = *v;
     } else if (verb == "quit") {
       if (args != 0) return fail("quit takes nothing", raw);
       c.kind = Command::Kind::Quit;
@@ -158,6 +168,25 @@ std::optional<std::string> InputScript::ReadFile(const std::filesystem::path& fi
   return text;
 }
 
+namespace {
+
+const Transform& RootOf(const Transform& t) {
+  const Transform* r = &t;
+  while (r->parent()) r = r->parent();
+  return *r;
+}
+
+// Whether a button named `name` is on the same screen as `close` (the ad's
+// own backdrop): pressing it is pressing the ad, not what the ad covers.
+bool PartOfTheSameScreen(Engine& engine, const Button& close, const std::string& name) {
+  const Transform& root = RootOf(close.transform());
+  for (GameObject* object : engine.FindAll(name))
+    if (&RootOf(object->transform()) == &root && object->GetComponent<Button>()) return true;
+  return false;
+}
+
+}  // namespace
+
 void InputScript::Advance(Engine& engine) {
   if (failed_) return;
   const double now = engine.time().unscaledTime;
@@ -180,7 +209,8 @@ bool InputScript::Run(Engine& engine, const Command& c) {
   switch (c.kind) {
     case Command::Kind::Press: {
       // Under a full-screen ad a player closes the ad before anything else.
-      if (Button* close = CoveringAdCloseButton(engine); close && close->gameObject().name != c.name) {
+      if (Button* close = CoveringAdCloseButton(engine);
+          close && close->gameObject().name != c.name && !PartOfTheSameScreen(engine, *close, c.name)) {
         if (close->isActiveAndEnabled() && close->started()) {
           engine.log().Write("input script line " + std::to_string(c.line) + ": closing an ad first");
           close->Click();
@@ -221,9 +251,17 @@ bool InputScript::Run(Engine& engine, const Command& c) {
       engine.application().Quit(0);
       return true;
     case Command::Kind::Wait:
+    case Command::Kind::Start:
       return true;
   }
   return true;
+}
+
+std::vector<InputScript::Command> InputScript::startState() const {
+  std::vector<Command> out;
+  for (const Command& c : commands_)
+    if (c.kind == Command::Kind::Start) out.push_back(c);
+  return out;
 }
 
 void InputScript::Attach(Engine& engine, InputScript script) {

@@ -19,7 +19,7 @@ class Engine;
 class InputScript {
  public:
   struct Command {
-    enum class Kind { Wait, Until, Press, Axis, Key, Quit };
+    enum class Kind { Wait, Until, Press, Axis, Key, Quit, Start };
     Kind kind;
     int line;  // 1-based, for messages
     std::string name;
@@ -42,6 +42,9 @@ class InputScript {
   bool finished() const { return next_ >= commands_.size(); }
   bool failed() const { return failed_; }
   const std::vector<Command>& commands() const { return commands_; }
+  // The "start NAME VALUE" lines: the saved progress the script was
+  // recorded from (PolicyAgreed, levelUnlock). They take no time.
+  std::vector<Command> startState() const;
 
   // Makes the engine advance `script` at the start of each of its frames.
   static void Attach(Engine& engine, InputScript script);

@@ -45,6 +45,9 @@ class SettingsFiles : public EngineSubsystem {
   void EndFrame(Engine& engine) override;
   std::filesystem::path directory;
   GameSettings current;
+  // Off while an input script plays: a replay changes settings and controls
+  // for its own run, never the player's files.
+  bool save = true;
 };
 
 }  // namespace ws

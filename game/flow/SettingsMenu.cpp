@@ -85,9 +85,14 @@ void SettingsMenu::SetBindings(Bindings b) {
   local_.emplace(std::move(b));
 }
 
+void SettingsMenu::StopCapture() {
+  if (DeviceBindingsSource* s = Source()) s->capture = nullptr;
+  TouchControls::Of(engine()).keyCapture = nullptr;
+}
+
 void SettingsMenu::Save() {
   const auto& dir = SettingsFiles::Of(engine()).directory;
-  if (dir.empty()) return;
+  if (dir.empty() || !SettingsFiles::Of(engine()).save) return;
   const bool ok = SettingsFiles::Of(engine()).current.Save(dir / GameSettings::kFileName) &&
                   bindings().Save(dir / Bindings::kFileName);
   if (!ok) SetStatus("Settings could not be saved to " + dir.string());
@@ -105,13 +110,13 @@ void SettingsMenu::Open() {
 }
 
 void SettingsMenu::Close() {
-  if (DeviceBindingsSource* s = Source()) s->capture = nullptr;
+  StopCapture();
   captureRow_ = -1;
   if (GameObject* p = panel.get()) p->SetActive(false);
 }
 
 void SettingsMenu::OnDisable() {
-  if (DeviceBindingsSource* s = Source()) s->capture = nullptr;
+  StopCapture();
   captureRow_ = -1;
 }
 
@@ -172,6 +177,10 @@ void SettingsMenu::Remap(int row, InputDevice device) {
   SettingsMenu* self = this;
   if (DeviceBindingsSource* s = Source())
     s->capture = [self](InputDevice d, std::string_view c) { return self->Capture(d, c); };
+  // A script's keys (a replay of a remap) come this way.
+  TouchControls::Of(engine()).keyCapture = [self](std::string_view key) {
+    return self->Capture(InputDevice::Key, key);
+  };
   Refresh();
 }
 
@@ -179,7 +188,7 @@ bool SettingsMenu::Capture(InputDevice device, std::string_view control) {
   if (captureRow_ < 0) return false;
   if (device == InputDevice::Key && control == "Escape") {
     captureRow_ = -1;
-    if (DeviceBindingsSource* s = Source()) s->capture = nullptr;
+    StopCapture();
     SetStatus("Cancelled");
     Refresh();
     return true;
@@ -224,7 +233,7 @@ bool SettingsMenu::Capture(InputDevice device, std::string_view control) {
   }
   SetBindings(std::move(b));
   captureRow_ = -1;
-  if (DeviceBindingsSource* s = Source()) s->capture = nullptr;
+  StopCapture();
   Save();
   SetStatus(message);
   Refresh();

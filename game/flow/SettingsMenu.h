@@ -60,6 +60,7 @@ class SettingsMenu : public Component {
   DeviceBindingsSource* Source() const;
   void SetBindings(Bindings b);
   void Save();
+  void StopCapture();
   void Refresh();
   void SetStatus(std::string text);
 

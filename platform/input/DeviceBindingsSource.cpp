@@ -6,7 +6,10 @@
 namespace ws {
 
 void DeviceBindingsSource::OnKey(std::string_view key, bool down) {
-  if (down && capture && capture(InputDevice::Key, key)) return;
+  if (down && capture && capture(InputDevice::Key, key)) {
+    captured_.emplace_back(key);
+    return;
+  }
   Press(InputDevice::Key, key, down);
 }
 
@@ -48,6 +51,8 @@ void DeviceBindingsSource::ReleaseAll() {
 }
 
 void DeviceBindingsSource::Poll(InputState& state) {
+  for (const std::string& k : captured_) state.KeyCaptured(k);
+  captured_.clear();
   for (auto& [n, v] : heldAxes_) v = 0.0f;
   for (auto& [n, v] : stickAxes_) v = 0.0f;
 

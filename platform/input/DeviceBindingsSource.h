@@ -46,6 +46,7 @@ class DeviceBindingsSource : public DeviceInput {
   std::vector<std::pair<InputDevice, std::string>> held_;  // in press order
   std::unordered_map<std::string, float, StringHash, std::equal_to<>> padAxes_;
   std::vector<std::string> wentDown_;  // since the last poll
+  std::vector<std::string> captured_;  // keys taken by `capture` since the last poll
   std::unordered_map<std::string, float, StringHash, std::equal_to<>> heldAxes_;
   std::unordered_map<std::string, float, StringHash, std::equal_to<>> stickAxes_;
 };

@@ -36,6 +36,14 @@ void InputState::Clear() {
   for (auto& [name, v] : axes_) v = 0.0f;
   down_.clear();
   held_.clear();
+  captured_.clear();
+}
+
+void InputState::CaptureKeyDown(std::string_view key) {
+  if (auto it = down_.find(key); it != down_.end()) {
+    captured_.push_back(*it);
+    down_.erase(it);
+  }
 }
 
 }  // namespace ws

@@ -13,6 +13,11 @@ TouchControls& TouchControls::Of(Engine& engine) { return engine.GetSubsystem<To
 void TouchControls::BeginFrame(Engine&) {
   state_.Clear();
   for (auto& s : sources_) s->Poll(state_);
+  if (!keyCapture || state_.keysDown().empty()) return;
+  std::vector<std::string> keys(state_.keysDown().begin(), state_.keysDown().end());
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& k : keys)
+    if (keyCapture && keyCapture(k)) state_.CaptureKeyDown(k);
 }
 
 void TouchControls::RemoveSource(const InputSource* source) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,10 @@ class TouchControls : public EngineSubsystem {
 
   int priority() const override { return -100; }
   void BeginFrame(Engine&) override;
+  // While set, each key that went down from a source with no capture of its
+  // own (an input script's "key") is offered here after polling, in name
+  // order; a key it takes is taken out of the frame's keys down.
+  std::function<bool(std::string_view key)> keyCapture;
 
   float GetAxis(std::string_view name) const { return state_.Axis(name); }
   bool GetKeyDown(std::string_view key) const { return state_.IsKeyDown(key); }

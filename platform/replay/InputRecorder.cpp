@@ -45,7 +45,9 @@ InputRecorder& InputRecorder::Install(Engine& engine) {
 InputRecorder* InputRecorder::Find(Engine& engine) { return engine.FindSubsystem<InputRecorder>(); }
 
 void InputRecorder::OnClick(Button& button) {
-  if (listening_ && !finished_) clicks_.push_back(button.gameObject().name);
+  // A click on a button that does nothing (a panel that only keeps clicks
+  // from what is under it) is nothing to replay.
+  if (listening_ && !finished_ && button.hasListeners()) clicks_.push_back(button.gameObject().name);
 }
 
 void InputRecorder::WaitUntilNow() {
@@ -122,6 +124,9 @@ void InputRecorder::BeginFrame(Engine& engine) {
     std::sort(keys.begin(), keys.end());
     for (const std::string& k : keys) AddEvent("key ", k, {});
   }
+  // Keys a settings screen took while it waited for one: a replay gives them
+  // to it the same way.
+  for (const std::string& k : state.keysCaptured()) AddEvent("key ", k, {});
   // A press takes the rest of a replayed frame, so it comes after the axes and keys.
   for (const std::string& c : clicks_) AddEvent("press ", c, {});
   afterPress_ = !clicks_.empty();
@@ -142,6 +147,7 @@ bool InputRecorder::StreamTo(const std::filesystem::path& file) {
     return false;
   }
   stream_ << "# Recorded by worksite --record; replay with --input-script\n";
+  for (const std::string& l : startState) stream_ << l << '\n';
   for (const std::string& l : lines_) stream_ << l << '\n';
   stream_.flush();
   CheckStream();
@@ -162,6 +168,7 @@ void InputRecorder::Finish() {
 
 std::string InputRecorder::Text() const {
   std::string text = "# Recorded by worksite; replay with --input-script\n";
+  for (const std::string& l : startState) text += l + '\n';
   for (const std::string& l : lines_) text += l + '\n';
   return text;
 }

@@ -47,6 +47,9 @@ class InputRecorder : public EngineSubsystem {
 
   // The script so far.
   std::string Text() const;
+  // Lines written at the top of the script, before any input: the state the
+  // run starts from ("start PolicyAgreed 1"), set before StreamTo.
+  std::vector<std::string> startState;
   // Where "Save replay" puts its files.
   std::filesystem::path replayDirectory;
   // Writes the script so far to replayDirectory/replay-YYYYmmdd-HHMMSS.txt

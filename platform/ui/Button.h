@@ -16,6 +16,7 @@ class Button : public PointerHandler {
  public:
   void AddListener(std::function<void()> handler) { onClick_.push_back(std::move(handler)); }
   void RemoveAllListeners() { onClick_.clear(); }
+  bool hasListeners() const { return !onClick_.empty(); }
   // A player's click: runs the handlers when the button is active and enabled.
   bool Click();
   // Held down by a pointer that is over it now, for the pressed look; kept by UiSystem.

@@ -8,7 +8,9 @@
 #include "TempDir.h"
 #include "app/lib/CommandLine.h"
 #include "app/lib/Game.h"
+#include "game/flow/SettingsMenu.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Bindings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
@@ -134,6 +136,66 @@ TEST_F(RecordReplayTest, ThePauseMenuSavesTheRunSoFarIntoTheDataFolder) {
   // The saved replay plays the run up to the pause menu.
   ASSERT_EQ(Run(files[0], "again", std::nullopt), 0);
   EXPECT_TRUE(engine->Find("pnPause", true)->activeSelf());
+}
+
+// A run that changes the settings and remaps a key replays to the same log,
+// remap included, and leaves the replay's data folder as it was: the settings
+// and controls a script changes last for its own run.
+TEST_F(RecordReplayTest, AReplayOfSettingsAndARemapLeavesThePlayersFilesAsTheyWere) {
+  const std::string settings = "quality high\nmaster_volume 0.5\n";
+  const std::string controls = "key I Throttle +1\n";
+  for (const char* folder : {"first", "second"}) {
+    std::filesystem::create_directories(dir / folder);
+    std::ofstream(dir / folder / "settings.cfg") << settings;
+    std::ofstream(dir / folder / "controls.cfg") << controls;
+  }
+  const std::string script =
+      "wait 0.2\npress ContinueButton\nwait 3.5\npress SettingsButton\nwait 0.1\n"
+      "press SettingsWindowButton\npress SettingsQualityButton\npress MasterUpButton\n"
+      "press RemapKey0\nwait 0.1\nkey K\nwait 0.1\npress RemapKey1\nwait 0.1\nkey Escape\nwait 0.1\n"
+      "press SettingsBackButton\nwait 0.3\nquit\n";
+  const auto recording = dir / "settings-run.txt";
+  // K was taken by the remap in this run: the first row's action is on it.
+  const auto remapped = [&] {
+    const auto menus = engine->FindObjectsOfType<SettingsMenu>(true);
+    if (menus.empty()) return false;
+    for (const Binding& b : menus[0]->bindings().all())
+      if (b.device == InputDevice::Key && b.control == "K") return true;
+    return false;
+  };
+  ASSERT_EQ(Run(Write("s.txt", script), "first", recording), 0);
+  EXPECT_TRUE(remapped());
+  const std::vector<std::string> firstLog = GameLog();
+  const std::string text = Read(recording);
+  EXPECT_NE(text.find("start PolicyAgreed 0\nstart levelUnlock 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("press RemapKey0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("key K\n"), std::string::npos) << "the key the remap took\n" << text;
+  EXPECT_NE(text.find("key Escape\n"), std::string::npos) << "the key that cancelled a remap\n" << text;
+
+  ASSERT_EQ(Run(recording, "second", std::nullopt), 0);
+  EXPECT_EQ(GameLog(), firstLog);
+  EXPECT_TRUE(remapped()) << "the replay remapped too";
+  for (const char* folder : {"first", "second"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(Read(dir / folder / "settings.cfg"), settings);
+    EXPECT_EQ(Read(dir / folder / "controls.cfg"), controls);
+  }
+}
+
+// A recording says the saved progress it starts from; a replay on a folder
+// that cannot get there stops before anything runs, saying why.
+TEST_F(RecordReplayTest, AReplayRecordedAfterTheConsentScreenSaysWhyItCannotStartOnAFreshFolder) {
+  ASSERT_EQ(Run(Write("consent.txt", "wait 0.2\npress ContinueButton\nwait 0.2\nquit\n"), "agreed", std::nullopt), 0);
+  const auto recording = dir / "after-consent.txt";
+  ASSERT_EQ(Run(Write("menu.txt", "wait 3.5\npress SettingsButton\nwait 0.2\nquit\n"), "agreed", recording), 0);
+  EXPECT_NE(Read(recording).find("start PolicyAgreed 1\n"), std::string::npos);
+  EXPECT_EQ(Run(recording, "fresh", std::nullopt), kExitUsage);
+  EXPECT_TRUE(engine->log().Contains("worksite: input script " + recording.string() +
+                                     " line 2: it starts after the consent screen, but this data folder has no "
+                                     "consent given yet; replay it on a data folder like the one it was recorded on"));
+  EXPECT_EQ(engine->time().frameCount, 0u);
+  // On the folder it was recorded on it plays.
+  EXPECT_EQ(Run(recording, "agreed", std::nullopt), 0);
 }
 
 TEST_F(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunWithOneLine) {
