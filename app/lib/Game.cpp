@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,7 +91,8 @@ bool IsInteractive(BackendKind kind, const GameOptions& options) {
 }
 
 // A window when asked for and possible, else no window at all.
-std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options, const std::filesystem::path& dataDir) {
+std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options, const std::filesystem::path& dataDir,
+                                     const std::filesystem::path& configDir) {
   std::string whyNot;
   BackendOptions backendOptions;
   backendOptions.fullscreen = options.fullscreen;
@@ -133,18 +135,18 @@ std::unique_ptr<Backend> OpenBackend(Engine& engine, const GameOptions& options,
   if (window) {
     engine.log().Write("worksite: " + backend->description());
     backend->SetLogStatistics(options.stats);
-    // Keys and pads through the player's bindings, kept beside the saved progress.
+    // Keys and pads through the player's bindings, kept with the settings.
     auto& device = TouchControls::Of(engine).AddSource<DeviceBindingsSource>(
-        Bindings::Load(dataDir / Bindings::kFileName, engine.log(), ControlRegistry::Of(engine).defaults()));
+        Bindings::Load(configDir / Bindings::kFileName, engine.log(), ControlRegistry::Of(engine).defaults()));
     backend->SetDeviceInput(&device);
   }
   return backend;
 }
 
 // --reset-settings: without their files the settings and the controls start from the defaults.
-void ResetSettings(const std::filesystem::path& dataDir, Log& log) {
+void ResetSettings(const std::filesystem::path& configDir, Log& log) {
   std::error_code ec;
-  for (const char* name : {GameSettings::kFileName, Bindings::kFileName}) std::filesystem::remove(dataDir / name, ec);
+  for (const char* name : {GameSettings::kFileName, Bindings::kFileName}) std::filesystem::remove(configDir / name, ec);
   log.Write("worksite: settings and controls reset to their defaults");
 }
 
@@ -215,9 +217,54 @@ void ReportAutoplaySpeed(const AutoplaySession& autoplay, Engine& engine, std::c
 
 }  // namespace
 
+// The log of the last run, for a bug report: the one before is kept beside it,
+// and a run writes at most kRunLogBytes (a long session with --stats must not
+// fill a disk).
+constexpr std::uintmax_t kRunLogBytes = 1024 * 1024;
+
+void KeepRunLog(Log& log, const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::filesystem::path file = dir / "worksite.log";
+  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::rename(file, dir / "worksite.log.1", ec);
+  auto out = std::make_shared<std::ofstream>(file, std::ios::out | std::ios::trunc);
+  if (!*out) return;  // no place for it: stderr still has every line
+  auto written = std::make_shared<std::uintmax_t>(0);
+  log.AddSink([out, written](std::string_view line) {
+    if (*written >= kRunLogBytes) return;
+    *written += line.size() + 1;
+    if (*written < kRunLogBytes) {
+      *out << line << '\n';
+    } else {
+      *out << "worksite: the log is full (1 MiB); later lines went to stderr only\n";
+    }
+    out->flush();
+  });
+}
+
+// Settings and controls used to live beside the saved progress; the first run
+// that looks for them in their own folder moves them there.
+void MoveOldSettings(const std::filesystem::path& dataDir, const std::filesystem::path& configDir, Log& log) {
+  std::error_code ec;
+  if (dataDir == configDir) return;
+  for (const char* name : {GameSettings::kFileName, Bindings::kFileName}) {
+    const std::filesystem::path from = dataDir / name, to = configDir / name;
+    if (!std::filesystem::is_regular_file(from, ec) || std::filesystem::exists(to, ec)) continue;
+    std::filesystem::create_directories(configDir, ec);
+    std::filesystem::rename(from, to, ec);
+    if (ec) {  // another file system: copy, then remove
+      ec.clear();
+      if (std::filesystem::copy_file(from, to, ec)) std::filesystem::remove(from, ec);
+    }
+    log.Write(ec ? "worksite: could not move " + from.string() + " to " + to.string() + ": " + ec.message()
+                 : "worksite: moved " + from.string() + " to " + to.string());
+  }
+}
+
 int RunGame(Engine& engine, const GameOptions& options) {
   Log& log = engine.log();
   log.AddSink(ToStderr);
+  KeepRunLog(log, StateDirectory());
   if (options.logFile) {
     // Shared with the sink: the engine may outlive this call.
     auto file = std::make_shared<std::ofstream>(*options.logFile, std::ios::out | std::ios::trunc);
@@ -259,6 +306,7 @@ int RunGame(Engine& engine, const GameOptions& options) {
     }
 
   const std::filesystem::path dataDir = DataDirectory(options.dataDir);
+  const std::filesystem::path configDir = ConfigDirectory(options.dataDir);
   std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataDir / kStoreFileName, log);
   ResetSingletons();
   StoreAttachment attachment{engine};
@@ -271,12 +319,13 @@ int RunGame(Engine& engine, const GameOptions& options) {
   // The game's control groups and default bindings, before the player's saved
   // table is read against them.
   RegisterGameControls(engine);
-  if (options.resetSettings) ResetSettings(dataDir, log);
-  std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir);
+  MoveOldSettings(dataDir, configDir, log);
+  if (options.resetSettings) ResetSettings(configDir, log);
+  std::unique_ptr<Backend> backend = OpenBackend(engine, options, dataDir, configDir);
   if (backend->kind() == BackendKind::Headless && !EndsByItself(options)) return kExitUsage;
   // The player's settings; --fullscreen and --quality win for this run.
-  SettingsFiles::Of(engine).directory = dataDir;
-  GameSettings settings = GameSettings::Load(dataDir / GameSettings::kFileName, log);
+  SettingsFiles::Of(engine).directory = configDir;
+  GameSettings settings = GameSettings::Load(configDir / GameSettings::kFileName, log);
   if (options.fullscreen) settings.fullscreen = true;
   if (options.quality) settings.quality = *options.quality;
   settings.Apply(engine);

@@ -641,20 +641,42 @@ bool KeyValueStore::persistent() const { return impl_->persistent; }
 
 bool KeyValueStore::saving() const { return impl_->persistent && !impl_->failing; }
 
-fs::path DataDirectory(const std::optional<fs::path>& override) {
-  if (override && !override->empty()) return *override;
-  auto env = [](const char* name) -> std::optional<fs::path> {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return std::nullopt;
-    return fs::path(v);
-  };
-  if (auto dir = env("WORKSITE_DATA_DIR")) return *dir;
-  // Relative XDG values are invalid by the base-directory rules and are ignored.
-  if (auto xdg = env("XDG_DATA_HOME"); xdg && xdg->is_absolute()) return *xdg / "worksite";
-  if (auto home = env("HOME")) return *home / ".local" / "share" / "worksite";
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-    return fs::path(pw->pw_dir) / ".local" / "share" / "worksite";
-  return fs::path(".local") / "share" / "worksite";
+namespace {
+
+std::optional<fs::path> Env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return fs::path(v);
 }
+
+// The data folder the player named, if any.
+std::optional<fs::path> NamedDataDirectory(const std::optional<fs::path>& override) {
+  if (override && !override->empty()) return *override;
+  return Env("WORKSITE_DATA_DIR");
+}
+
+// $VARIABLE/worksite, else ~/FALLBACK/worksite.
+fs::path XdgDirectory(const char* variable, const fs::path& fallback) {
+  // Relative XDG values are invalid by the base-directory rules and are ignored.
+  if (auto xdg = Env(variable); xdg && xdg->is_absolute()) return *xdg / "worksite";
+  if (auto home = Env("HOME")) return *home / fallback / "worksite";
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+    return fs::path(pw->pw_dir) / fallback / "worksite";
+  return fallback / "worksite";
+}
+
+}  // namespace
+
+fs::path DataDirectory(const std::optional<fs::path>& override) {
+  if (auto named = NamedDataDirectory(override)) return *named;
+  return XdgDirectory("XDG_DATA_HOME", fs::path(".local") / "share");
+}
+
+fs::path ConfigDirectory(const std::optional<fs::path>& override) {
+  if (auto named = NamedDataDirectory(override)) return *named;
+  return XdgDirectory("XDG_CONFIG_HOME", ".config");
+}
+
+fs::path StateDirectory() { return XdgDirectory("XDG_STATE_HOME", fs::path(".local") / "state"); }
 
 }  // namespace ws

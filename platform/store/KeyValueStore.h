@@ -58,5 +58,11 @@ class KeyValueStore {
 // The user's data folder: `override` (the app's --data-dir) if given, else
 // $WORKSITE_DATA_DIR, else $XDG_DATA_HOME/worksite, else ~/.local/share/worksite.
 std::filesystem::path DataDirectory(const std::optional<std::filesystem::path>& override);
+// The player's settings: a data folder that was named (`override`,
+// $WORKSITE_DATA_DIR) holds them too, so such a run keeps its progress and
+// settings in one place; otherwise $XDG_CONFIG_HOME/worksite, else ~/.config/worksite.
+std::filesystem::path ConfigDirectory(const std::optional<std::filesystem::path>& override);
+// The last run's log: $XDG_STATE_HOME/worksite, else ~/.local/state/worksite.
+std::filesystem::path StateDirectory();
 
 }  // namespace ws

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "app/lib/CommandLine.h"
 #include "app/lib/Game.h"
+#include "game/flow/GameSettings.h"
 #include "platform/ads/TestAdScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/render/DisplaySettings.h"
@@ -281,6 +283,77 @@ TEST(CommandLine, HelpGivesTheRenderScaleLimitsTheCodeUses) {
   const std::string under = text(DisplaySettings::kMinFixedRenderScale - 0.01f);
   const char* below[] = {"worksite", "--render-scale", under.c_str()};
   EXPECT_NE(ParseCommandLine(3, below).error.find("from " + lowest + " to 1"), std::string::npos);
+}
+
+// A player's own folders: no --data-dir, the base directories in a temp dir.
+class DesktopPlacesTest : public GameRunTest {
+ protected:
+  std::string Text(const std::filesystem::path& f) const {
+    std::ifstream in(f);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  GameOptions Player() {
+    GameOptions o;
+    o.headless = true;
+    o.maxSeconds = 0.1;
+    return o;
+  }
+  test::ScopedEnv named{"WORKSITE_DATA_DIR", nullptr};
+  test::ScopedEnv data{"XDG_DATA_HOME", (dir / "data").c_str()};
+  test::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
+  test::ScopedEnv state{"XDG_STATE_HOME", (dir / "state").c_str()};
+  std::filesystem::path oldPlace = dir / "data" / "worksite", newPlace = dir / "config" / "worksite";
+};
+
+TEST_F(DesktopPlacesTest, SettingsMoveOnceFromBesideTheProgressToTheConfigFolder) {
+  std::filesystem::create_directories(oldPlace);
+  std::ofstream(oldPlace / GameSettings::kFileName) << "quality high\n";
+  std::ofstream(oldPlace / "controls.cfg") << "# the player's own\n";
+  ASSERT_EQ(Run(Player()), 0);
+  EXPECT_EQ(DisplaySettings::Of(*engine).quality(), RenderQuality::High) << "read from where it went";
+  EXPECT_EQ(Text(newPlace / GameSettings::kFileName), "quality high\n");
+  EXPECT_EQ(Text(newPlace / "controls.cfg"), "# the player's own\n");
+  EXPECT_FALSE(std::filesystem::exists(oldPlace / GameSettings::kFileName));
+  EXPECT_FALSE(std::filesystem::exists(oldPlace / "controls.cfg"));
+  EXPECT_TRUE(engine->log().Contains("worksite: moved " + (oldPlace / GameSettings::kFileName).string() + " to " +
+                                     (newPlace / GameSettings::kFileName).string()));
+
+  // Once only: a file left in the old place later is not the player's settings.
+  std::ofstream(oldPlace / GameSettings::kFileName) << "quality low\n";
+  ASSERT_EQ(Run(Player()), 0);
+  EXPECT_EQ(DisplaySettings::Of(*engine).quality(), RenderQuality::High);
+  EXPECT_EQ(Text(oldPlace / GameSettings::kFileName), "quality low\n");
+}
+
+TEST_F(DesktopPlacesTest, EachRunKeepsItsLogAndTheOneBeforeWithinABound) {
+  const auto log = dir / "state" / "worksite" / "worksite.log";
+  GameOptions o = Player();
+  o.inputScript = Script("quit\n");
+  ASSERT_EQ(Run(o), 0);
+  engine->log().Write("first run");
+  EXPECT_NE(Text(log).find("first run\n"), std::string::npos);
+  ASSERT_EQ(Run(o), 0);
+  engine->log().Write("second run");
+  EXPECT_NE(Text(log.string() + ".1").find("first run\n"), std::string::npos) << "the run before is kept";
+  EXPECT_EQ(Text(log).find("first run"), std::string::npos);
+  EXPECT_NE(Text(log).find("second run\n"), std::string::npos);
+
+  // A run that logs without end fills its file to the bound, says so, and stops there.
+  const std::string line(99, 'x');
+  for (int i = 0; i < 20000; ++i) engine->log().Write(line);
+  const auto bytes = std::filesystem::file_size(log);
+  EXPECT_LE(bytes, 1024u * 1024u + 100u);
+  EXPECT_GE(bytes, 1024u * 1024u - 200u);
+  const std::string text = Text(log);
+  EXPECT_NE(text.rfind("worksite: the log is full (1 MiB); later lines went to stderr only\n"), std::string::npos);
+}
+
+TEST(CommandLine, TheHelpNamesWhereTheLogAndTheSettingsAre) {
+  const std::string help = UsageText();
+  for (const char* place : {"$XDG_STATE_HOME/worksite/worksite.log", "$XDG_CONFIG_HOME/worksite/settings.cfg"})
+    EXPECT_NE(help.find(place), std::string::npos) << place;
 }
 
 }  // namespace

@@ -497,5 +497,29 @@ TEST(DataDirectoryTest, PicksTheFirstThatIsSet) {
   }
 }
 
+TEST(DataDirectoryTest, SettingsFollowANamedDataFolderAndTheLogKeepsItsXdgPlace) {
+  struct Case {
+    std::optional<fs::path> override;
+    const char* worksite;
+    const char* config;
+    const char* state;
+    fs::path expectedConfig, expectedState;
+  };
+  const Case cases[] = {
+      {fs::path("/cli"), nullptr, "/cfg", "/st", "/cli", "/st/worksite"},
+      {std::nullopt, "/env", "/cfg", "/st", "/env", "/st/worksite"},
+      {std::nullopt, nullptr, "/cfg", "/st", "/cfg/worksite", "/st/worksite"},
+      {std::nullopt, nullptr, nullptr, nullptr, "/home/u/.config/worksite", "/home/u/.local/state/worksite"},
+      {std::nullopt, nullptr, "rel", "rel", "/home/u/.config/worksite", "/home/u/.local/state/worksite"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expectedConfig.string());
+    ScopedEnv a("WORKSITE_DATA_DIR", c.worksite), b("XDG_CONFIG_HOME", c.config), d("XDG_STATE_HOME", c.state),
+        h("HOME", "/home/u");
+    EXPECT_EQ(ConfigDirectory(c.override), c.expectedConfig);
+    EXPECT_EQ(StateDirectory(), c.expectedState);
+  }
+}
+
 }  // namespace
 }  // namespace ws
