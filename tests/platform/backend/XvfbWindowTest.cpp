@@ -14,7 +14,9 @@
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ws {
 namespace {
@@ -38,6 +40,9 @@ class XvfbWindowTest : public ::testing::Test {
     o.width = 640;
     o.height = 360;
     o.fullscreen = fullscreen;
+    o.windowClass = "worksite";
+    o.iconSize = 16;
+    o.iconRgba.assign(16 * 16 * 4, 200);
     std::string why;
     backend = Backend::Create(BackendKind::Window, engine, o, &why);
     ASSERT_EQ(backend->kind(), BackendKind::Window) << why;
@@ -58,6 +63,12 @@ class XvfbWindowTest : public ::testing::Test {
     XWindowAttributes a{};
     XGetWindowAttributes(x, info.info.x11.window, &a);
     return {a.width, a.height};
+  }
+  Window XId() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    EXPECT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    return info.info.x11.window;
   }
   Size SdlWindow() {
     Size s{};
@@ -117,6 +128,31 @@ TEST_F(XvfbWindowTest, StartedFullscreenItLeavesToTheSizeAskedFor) {
   display.SetFullscreen(false);
   Settle();
   EXPECT_EQ(XWindow(), (Size{640, 360})) << "not a screen-sized window";
+}
+
+// What a dock matches the window with: its class (the desktop entry's
+// StartupWMClass) and the icon the game draws.
+TEST_F(XvfbWindowTest, TheWindowCarriesItsClassAndItsIcon) {
+  Open(false);
+  Settle();
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(x, XId(), &hint), 0);
+  EXPECT_STREQ(hint.res_class, "worksite");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x, XId(), XInternAtom(x, "_NET_WM_ICON", False), 0, 2, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no icon on the window";
+  ASSERT_EQ(count, 2u);
+  const auto* size = reinterpret_cast<const unsigned long*>(data);
+  EXPECT_EQ(size[0], 16u);
+  EXPECT_EQ(size[1], 16u);
+  XFree(data);
 }
 
 }  // namespace
