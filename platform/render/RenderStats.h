@@ -25,8 +25,9 @@ struct RenderStats {
   int shadowRedraws = 0;     // cascades whose still casters were drawn again
   float renderScale = 1.0f;  // of the 3D view against the drawable size
   float frameMs = 0.0f;      // the frame's work, from polling input to the drawing done (no waiting for the cap)
-  // Each pass's time, with a finish after each (BackendOptions::timePasses);
-  // otherwise zero.
+  // Each pass's time, with a finish after each (BackendOptions::timePasses).
+  // Otherwise zero, but for the update, shadows, view and stretch while the
+  // automatic render scale measures them.
   std::array<float, kRenderPassCount> passMs{};
   float& pass(RenderPass p) { return passMs[static_cast<size_t>(p)]; }
   float pass(RenderPass p) const { return passMs[static_cast<size_t>(p)]; }

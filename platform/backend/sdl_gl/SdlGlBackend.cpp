@@ -624,6 +624,9 @@ float SdlGlBackend::ChooseScale(const DisplaySettings& display) const {
 
 void SdlGlBackend::MarkPass(RenderPass pass) {
   if (!timing_) return;
+  // The automatic scale needs the 3D passes apart from the rest, no more: a
+  // finish costs a GPU the overlap of what comes before and after it.
+  if (!options_.timePasses && pass > RenderPass::Stretch) return;
   glFinish();
   const auto now = std::chrono::steady_clock::now();
   stats_.pass(pass) += static_cast<float>(std::chrono::duration<double, std::milli>(now - passStart_).count());
@@ -701,7 +704,7 @@ void SdlGlBackend::RenderFrame(Engine& engine) {
   // stall for seconds at a time, time the game's clock (which takes at most
   // 0.1 s a frame) never sees, so scripts crawl. It is paced as a window is.
   const bool pacedUnseen = invisible_ && !options_.offscreen;
-  if ((measured || pacedUnseen) && !timing_) glFinish();
+  if ((measured || pacedUnseen) && !options_.timePasses) glFinish();
   EndFrameTiming(engine, display, measured, scaling);
   if (visible) {
     SDL_GL_SwapWindow(window_.get());
