@@ -87,8 +87,8 @@ struct RigValues {
               .maxSteeringAngle = 34.0f,
               .suspensionStiffness = 40.0f};
   Drive roller{.mass = 11000.0f,
-               .engineForce = 22000.0f,
-               .rollingResistance = 3300.0f,
+               .engineForce = 23000.0f,
+               .rollingResistance = 17500.0f,
                .topSpeed = 3.5f,
                .reverseSpeed = 2.5f,
                .wheelRadius = 0.55f,
@@ -96,8 +96,7 @@ struct RigValues {
                .axleZ = {1.6f, -1.3f},
                .maxSteeringAngle = 30.0f,
                .suspensionStiffness = 40.0f,
-               .tyreWidth = 0.45f,
-               .steeringAtTopSpeed = 0.5f};
+               .tyreWidth = 0.45f};
   float craneRootHeight = 0.45f;
   float vanRootHeight = 0.40f;
   float loaderRootHeight = 0.33f;  // rests at y -2.22 on the map's ground
