@@ -254,7 +254,8 @@ std::string UsageText() {
     for (const std::string& line : Wrap(f[1], kWidth - kColumn)) text += std::string(kColumn, ' ') + line + "\n";
   }
   std::string exits = "Exit status:";
-  for (const ExitHelp& e : kExits) exits += " " + std::to_string(e.status) + " " + e.text + ",";
+  for (const ExitHelp& e : kExits)
+    exits.append(" ").append(std::to_string(e.status)).append(" ").append(e.text).append(",");
   exits.back() = '.';
   text += "\n";
   for (const std::string& line : Wrap(exits, kWidth - 2)) text += line + "\n";
