@@ -32,6 +32,10 @@ struct ColliderGeometry {
 class Collider : public Component {
  public:
   bool isTrigger = false;
+  // Off: a solid of its body that leaves the body's inertia as it was without
+  // it (a part that reaches out, such as a loader's forks, blocks like the rest
+  // but does not change how the body turns). Read when the body is built.
+  bool addsInertia = true;
   // The rigid body this collider belongs to: the nearest one on this object or above.
   Rigidbody* attachedRigidbody() const;
   virtual ColliderGeometry geometry() const { return {}; }

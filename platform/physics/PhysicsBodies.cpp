@@ -258,7 +258,15 @@ void PhysicsWorld::Bodies::BuildBody(BodyRec& b) {
 
   const float mass = b.kinematic ? 0.0f : std::max(b.mass, 0.001f);
   btVector3 inertia(0, 0, 0);
-  if (mass > 0.0f) compound->calculateLocalInertia(mass, inertia);
+  if (mass > 0.0f) {
+    btCompoundShape weighed(false);
+    for (size_t i = 0; i < b.children.size(); ++i)
+      if (b.children[i]->collider->addsInertia)
+        weighed.addChildShape(compound->getChildTransform(static_cast<int>(i)),
+                              compound->getChildShape(static_cast<int>(i)));
+    const bool some = weighed.getNumChildShapes() > 0 && weighed.getNumChildShapes() < compound->getNumChildShapes();
+    (some ? weighed : *compound).calculateLocalInertia(mass, inertia);
+  }
   if (!b.body) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
     b.body = std::make_unique<btRigidBody>(info);

@@ -356,6 +356,12 @@ LoaderRig BuildLoader(Engine& engine, const scene::Pose& pose, float groundTop) 
   scene::Block(f, "Carriage", Vec3(0.0f, 0.5f, 0.0f), Vec3(2.0f, 1.0f, 0.12f), p.machineDark);
   for (float side : {-1.0f, 1.0f})
     scene::Block(f, "Tine", Vec3(side * 0.6f, 0.05f, 0.7f), Vec3(0.14f, 0.1f, 1.4f), p.steel);
+  // The carriage and tines are solid with the loader, so they stop at a wall
+  // instead of being drawn through it; they ride clear of the ground, leave
+  // the load lying on the tines free, and the loader turns as it did without them.
+  GameObject& tines = scene::Node(engine, "ForkSolid", &f);
+  scene::Solid(tines, Vec3(2.0f, 1.0f, 0.12f), Vec3(0.0f, 0.5f, 0.0f)).addsInertia = false;
+  scene::Solid(tines, Vec3(1.34f, 0.1f, 1.4f), Vec3(0.0f, 0.05f, 0.7f)).addsInertia = false;
   rig.forks = f;
   // Mission 4's pipe across the forks, mission 8's stack: shown by the start-up.
   GameObject& lev4 = scene::Node(engine, "Lev4Pipe", &f, Vec3(0.0f, 0.45f, 0.75f));

@@ -118,5 +118,24 @@ TEST_F(ArmIntoMachineTest, WithNothingInTheWayTheSameSwingGoesRound) {
       ArmAxis::kBody, [&] { return Swing(); }, 90.0f));
 }
 
+// The loader's forks reach 1.4 m beyond its hull: driven at a building they
+// stop at the wall with the loader, not inside it.
+class LoaderForksTest : public test::MissionSceneTest {
+ protected:
+  void SetUp() override { StartMission(8); }  // the loader is the one driven
+};
+
+TEST_F(LoaderForksTest, DrivenIntoAWallTheForksStopAtIt) {
+  // Warehouse B's north wall at z 55; the loader comes south at it.
+  const float wallZ = 55.0f;
+  Place("Loader", scene::Pose{{112.0f, -2.22f, 63.0f}, 180.0f});
+  DriveToward(
+      Obj("Loader"), Vec2(112.0f, 30.0f), 1.0f, [] { return false; }, 5.0);
+  // The tine tips: 1.4 m ahead of the carriage, along the loader's heading.
+  const Vec3 tips = Obj("ForkCarriage").transform().TransformPoint(Vec3(0.0f, 0.05f, 1.4f));
+  EXPECT_GT(tips.z, wallZ - 0.05f) << "the forks went into the wall";
+  EXPECT_LT(tips.z, wallZ + 0.5f) << "the loader drove up to the wall";
+}
+
 }  // namespace
 }  // namespace ws

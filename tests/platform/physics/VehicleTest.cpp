@@ -197,6 +197,37 @@ TEST_F(VehicleTest, AHeavierParkedVehicleStillHoldsOnASlope) {
   EXPECT_LT(glm::length(van.root->transform().position() - held), 0.02f);
 }
 
+// A solid reaching far out ahead (a loader's forks) blocks like the rest of
+// the body; with addsInertia off the vehicle still turns as it did without it.
+TEST_F(VehicleTest, APartThatAddsNoInertiaLeavesTheTurnAsItWas) {
+  struct Case {
+    bool withPart;
+    bool addsInertia;
+  };
+  std::vector<float> yaws;
+  for (Case c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+    Engine e;
+    PlaceGround(e);
+    VehicleRig van = MakeVehicle(e, "Van", Vec3(0, 0.5f, 0), "Van", VanTuning());
+    if (c.withPart) {
+      GameObject& part = e.CreateObject("Forks", &van.chassis->transform());
+      part.transform().SetLocalPosition(Vec3(0.0f, 0.5f, 5.0f));
+      auto& box = part.AddComponent<BoxCollider>();
+      box.size = Vec3(2.0f, 0.5f, 3.0f);
+      box.addsInertia = c.addsInertia;
+    }
+    van.controller->SetDriverControl(true);
+    e.RunFrames(50, e.time().fixedDeltaTime);
+    van.controller->command.throttle = 1.0f;
+    van.controller->command.steering = 1.0f;
+    e.RunFrames(100, e.time().fixedDeltaTime);
+    const Vec3 f = van.root->transform().forward();
+    yaws.push_back(glm::degrees(std::atan2(f.x, f.z)));
+  }
+  EXPECT_NEAR(yaws[1], yaws[0], 0.5f) << "turns as without the part";
+  EXPECT_LT(yaws[2], yaws[0] - 2.0f) << "the part counted in the inertia turns it slower";
+}
+
 TEST_F(VehicleTest, TuningSetsEachVehiclesCharacter) {
   VehicleTuning roller = VanTuning();
   roller.mass = 9000.0f;
