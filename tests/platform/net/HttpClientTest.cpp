@@ -250,7 +250,9 @@ TEST_F(HttpClientTest, AnEngineEndingDuringASlowDecodeDoesNotWaitForIt) {
   ASSERT_FALSE(slow->isDone());
   const auto start = std::chrono::steady_clock::now();
   e.reset();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+  const double quit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RecordProperty("quitSeconds", std::to_string(quit));
+  EXPECT_LT(quit, 0.5);
   EXPECT_FALSE(slow->isDone());
 }
 
