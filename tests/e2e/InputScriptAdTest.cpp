@@ -59,5 +59,22 @@ TEST_F(InputScriptAdTest, TheCloseButtonCanBePressedByName) {
   EXPECT_EQ(std::string(TestAdScreen::kCloseButtonName), "AdCloseButton");
 }
 
+// The ad's own backdrop is part of the ad: pressing it (as a recording of a
+// click on the ad does) clicks the ad and leaves it up, instead of closing it
+// first and then finding no such button.
+TEST_F(InputScriptAdTest, TheAdsOwnBackdropIsPressedWithoutClosingTheAd) {
+  int clicks = 0;
+  Component& owner = engine.CreateObject("Listener").AddComponent<Component>();
+  video.events().OnAdLeavingApplication.Add(owner, [&] { ++clicks; });
+  ShowVideo();
+  Run("wait 0.5\npress AdBackdrop\nwait 0.2\n");
+  Seconds(0.9);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(AdService::Of(engine).screensShowing(), 1);
+  EXPECT_FALSE(engine.log().Contains("input script line 2: closing an ad first"));
+  EXPECT_FALSE(engine.log().ContainsPrefix("input script line 2: no active, enabled button"));
+  EXPECT_FALSE(engine.application().quitRequested());
+}
+
 }  // namespace
 }  // namespace ws
