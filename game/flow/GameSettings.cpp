@@ -44,7 +44,7 @@ void SettingsFiles::EndFrame(Engine& engine) {
   const bool fullscreen = DisplaySettings::Of(engine).fullscreen();
   if (fullscreen == current.fullscreen) return;
   current.fullscreen = fullscreen;
-  if (!directory.empty() && !current.Save(directory / GameSettings::kFileName))
+  if (save && !directory.empty() && !current.Save(directory / GameSettings::kFileName))
     engine.log().Write("settings: cannot save " + (directory / GameSettings::kFileName).string());
 }
 

@@ -182,6 +182,12 @@ TEST_F(SettingsScreenTest, VsyncAmbienceAndAFullscreenKeyAreKept) {
   Press("SettingsBackButton");
   Press("SettingsButton");
   EXPECT_EQ(Label("SettingsWindowButton"), "Fullscreen");
+
+  // A scripted run's settings last for the run only: the key is not saved either.
+  SettingsFiles::Of(engine).save = false;
+  DisplaySettings::Of(engine).SetFullscreen(false);
+  Frames(1);
+  EXPECT_EQ(File(GameSettings::kFileName), saved);
 }
 
 // Keys the game reads by their own name (C for the camera view, B for the
