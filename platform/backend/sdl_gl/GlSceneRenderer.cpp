@@ -55,14 +55,16 @@ in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec3 vEmission;
 uniform vec3 uLightDir;
-uniform vec3 uViewDir;  // for orthographic views, where the eye has no position
+// Towards the eye is uEye - vWorld * uEyeFromWorld: the camera's position and 1
+// in perspective, the reversed view direction and 0 in an orthographic view.
+uniform vec3 uEye;
+uniform float uEyeFromWorld;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-uniform int uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFog;  // the share of fog is dist * x + y; 0 and 0 without fog
 uniform sampler2DArrayShadow uShadowMap;
 uniform mat4 uLightViewProj[2];
 uniform float uNormalOffset[2];
@@ -112,7 +114,7 @@ float Shadow(vec3 n, float dist) {
 void main() {
   vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   // Only faces turned to the viewer are drawn: point the normal at the viewer.
-  vec3 toEye = uViewDir != vec3(0.0) ? -uViewDir : uCameraPos - vWorld;
+  vec3 toEye = uEye - vWorld * uEyeFromWorld;
   if (dot(n, toEye) < 0.0) n = -n;
   float ndl = max(dot(n, -uLightDir), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
@@ -123,10 +125,7 @@ void main() {
   const float shadow = 1.0;
 #endif
   vec3 c = Knee(vColor.rgb * (ambient + uLightColor * (ndl * shadow)) + vEmission);
-  if (uFog != 0) {
-    float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    c = mix(c, uFogColor, f);
-  }
+  c = mix(c, uFogColor, clamp(dist * uFog.x + uFog.y, 0.0, 1.0));
   fragColor = vec4(c, vColor.a);
 }
 )";
@@ -563,10 +562,11 @@ void SceneRenderer::SetMeshUniforms(Engine& engine, const Frame& frame, const Li
   SetVec3(program, "uAmbientSky", s.ambientSky);
   SetVec3(program, "uAmbientGround", s.ambientGround);
   SetVec3(program, "uCameraPos", frame.cameraPos);
-  SetVec3(program, "uViewDir", frame.orthographic ? frame.cameraForward : Vec3(0.0f));
-  glUniform1i(U(program, "uFog"), frame.fog ? 1 : 0);
+  SetVec3(program, "uEye", frame.orthographic ? -frame.cameraForward : frame.cameraPos);
+  glUniform1f(U(program, "uEyeFromWorld"), frame.orthographic ? 0.0f : 1.0f);
   SetVec3(program, "uFogColor", s.fogColor);
-  glUniform2f(U(program, "uFogRange"), s.fogStart, s.fogEnd);
+  const float fogScale = frame.fog ? 1.0f / std::max(s.fogEnd - s.fogStart, 0.001f) : 0.0f;
+  glUniform2f(U(program, "uFog"), fogScale, -s.fogStart * fogScale);
   glUniform1i(U(program, "uShadowMap"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, frame.shadows ? shadowMap_.get() : 0);
