@@ -150,12 +150,8 @@ void StepHints::Update() {
   if (driven != lastDriven_) {
     lastDriven_ = driven;
     blocked_ = false;
-    stuckFor_ = releasedFor_ = 0.0f;
-    if (driven >= 0) {
-      const Transform& t = machines[static_cast<size_t>(driven)].vehicle->transform();
-      anchor_ = t.position();
-      anchorYaw_ = Yaw(t);
-    }
+    releasedFor_ = 0.0f;
+    headway_.Reset();
   }
   hint_ = Hint::None;
   needsStick_ = far_ = inReach_ = false;
@@ -176,21 +172,32 @@ StepHints::Hint StepHints::Blockage(int driven) {
   const Vec3 at = t.position();
   const float yaw = Yaw(t);
   const float dt = time().deltaTime;
-  if (glm::length(at - anchor_) > progressMetres || std::abs(DeltaAngle(anchorYaw_, yaw)) > progressDegrees) {
-    anchor_ = at;
-    anchorYaw_ = yaw;
-    stuckFor_ = 0.0f;
-    blocked_ = false;
+  headway_.window = blockSeconds;
+  headway_.metres = progressMetres;
+  headway_.degrees = progressDegrees;
+  const bool driving = std::abs(v->command.throttle) >= throttleHeld && v->command.handbrake < brakeHeld;
+  if (blocked_) {
+    // Getting out of it counts either way: backing off is what the line asks for.
+    const Vec3 d = at - anchor_, f = t.forward();
+    const Vec2 heading(f.x, f.z);
+    const float along =
+        glm::length(heading) > 1e-6f ? std::abs(glm::dot(Vec2(d.x, d.z), glm::normalize(heading))) : 0.0f;
+    if (along > clearMetres || std::abs(DeltaAngle(anchorYaw_, yaw)) > progressDegrees) {
+      blocked_ = false;
+      headway_.Reset();
+    }
   }
-  if (std::abs(v->command.throttle) >= throttleHeld && v->command.handbrake < brakeHeld) {
+  if (driving) {
     releasedFor_ = 0.0f;
-    stuckFor_ += dt;
-    if (stuckFor_ >= blockSeconds && !blocked_) {
+    const int sign = v->command.throttle > 0.0f ? 1 : -1;
+    if (headway_.Stalled(dt, at, t.forward(), sign) && !blocked_) {
       blocked_ = true;
-      backing_ = v->command.throttle < 0.0f;
+      backing_ = sign < 0;
+      anchor_ = at;
+      anchorYaw_ = yaw;
     }
   } else {
-    stuckFor_ = 0.0f;
+    headway_.Reset();
     releasedFor_ += dt;
     if (releasedFor_ >= releaseSeconds) blocked_ = false;
   }

@@ -6,6 +6,7 @@
 
 #include "game/common/ArmReach.h"
 #include "game/common/CameraDirector.h"
+#include "game/common/Headway.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -57,7 +58,7 @@ float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders);
 // - "Lift the load": the machine is held, throttle on, and its hanging load
 //   touches something (the boom lifts it clear);
 // - "Blocked: reverse and steer round": about a second of throttle without
-//   progress, for every machine; it goes the moment the machine moves again
+//   headway along the heading (`Headway`), for every machine; it goes the moment the machine gets on again
 //   ("drive forward" instead while it backs into something);
 // - on a step that works the arm, the current place from where the machine
 //   stands: "Out of reach: drive closer" (for an arm that cannot swing, also
@@ -79,9 +80,10 @@ class StepHints : public Component {
   std::vector<HintMachine> machines;
   float throttleHeld = 0.5f;     // a throttle this far either way is the player driving
   float brakeHeld = 0.5f;        // ...unless the brake is held this far too: it is held on purpose
-  float blockSeconds = 1.0f;     // of throttle without progress
-  float progressMetres = 0.25f;  // moved this far (or turned `progressDegrees`) is progress
+  float blockSeconds = 1.0f;     // of throttle without headway
+  float progressMetres = 0.25f;  // along the heading in that time (or turned `progressDegrees`) is headway
   float progressDegrees = 8.0f;
+  float clearMetres = 0.5f;     // a "Blocked" goes once the machine gets this far along its heading either way
   float releaseSeconds = 2.0f;  // a "Blocked" the player has let go of the throttle over goes after this
   // Beyond the arm's reach by more than this, the step's own text leads the
   // way (the beacon, the arrow); nearer, the line says to drive closer.
@@ -107,10 +109,10 @@ class StepHints : public Component {
   std::vector<ArmReach> reach_;
   Hint hint_ = Hint::None;
   int lastDriven_ = -1;
-  // Progress while the throttle is held.
+  Headway headway_;
+  // Where the machine stood when it was found blocked.
   Vec3 anchor_{0.0f};
   float anchorYaw_ = 0.0f;
-  float stuckFor_ = 0.0f;
   float releasedFor_ = 0.0f;
   bool blocked_ = false;
   bool backing_ = false;  // the throttle that got it blocked was reverse
