@@ -7,6 +7,7 @@
 #include "game/common/CameraDirector.h"
 #include "game/common/ControlAxes.h"
 #include "game/common/Driving.h"
+#include "game/common/ParkingGuide.h"
 #include "game/flow/MissionObjective.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -157,6 +158,7 @@ void StepHints::Update() {
   needsStick_ = far_ = inReach_ = false;
   if (driven >= 0) {
     hint_ = Blockage(driven);
+    if (hint_ == Hint::None) hint_ = Parking(driven, *step);
     // The reach is worked out either way: it picks the controls to highlight.
     const Hint reach = Reach(driven, *step);
     if (hint_ == Hint::None) hint_ = reach;
@@ -204,6 +206,21 @@ StepHints::Hint StepHints::Blockage(int driven) {
   if (!blocked_) return Hint::None;
   if (const GameObject* load = LoadOn(m); load && LoadTouches(m, *load)) return Hint::LiftLoad;
   return Hint::Blocked;
+}
+
+StepHints::Hint StepHints::Parking(int driven, const ObjectiveStep& step) {
+  const VehicleController* v = machines[static_cast<size_t>(driven)].vehicle.get();
+  if (!v) return Hint::None;
+  for (const Ref<GameObject>& t : step.targets) {
+    const GameObject* place = t.get();
+    const ParkingGuide* guide = place && place->activeInHierarchy() ? place->GetComponent<ParkingGuide>() : nullptr;
+    const GameObject* hull = guide ? guide->vehicle.get() : nullptr;
+    if (!hull || !hull->transform().IsChildOf(v->transform()) || guide->advice() == ParkingGuide::Advice::None)
+      continue;
+    parkingText_ = ParkingGuide::Text(guide->advice());
+    return Hint::Parking;
+  }
+  return Hint::None;
 }
 
 // Probes out of the load's box, sideways each way and down, from its middle and
@@ -277,6 +294,10 @@ void StepHints::Show(const ObjectiveStep* step) {
       case Hint::Blocked:
         text = backing_ ? kBlockedBacking : kBlocked;
         focus_ = {DriveAxis::kThrottle, DriveAxis::kSteering};
+        break;
+      case Hint::Parking:
+        text = parkingText_;
+        drive();
         break;
       case Hint::OutOfReach:
         text = kOutOfReach;

@@ -59,6 +59,9 @@ float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders);
 //   touches something (the boom lifts it clear);
 // - "Blocked: reverse and steer round": about a second of throttle without
 //   headway along the heading (`Headway`), for every machine; it goes the moment the machine gets on again
+// - on a guided parking place the step names, partly on it but not counted:
+//   what its `ParkingGuide` says keeps it off ("Line up with the place",
+//   "Drive further onto the place", "Back up onto the place");
 //   ("drive forward" instead while it backs into something);
 // - on a step that works the arm, the current place from where the machine
 //   stands: "Out of reach: drive closer" (for an arm that cannot swing, also
@@ -74,7 +77,7 @@ class StepHints : public Component {
   static constexpr const char* kBlocked = "Blocked: reverse and steer round";
   // Held while backing up, reversing would push on into what holds it.
   static constexpr const char* kBlockedBacking = "Blocked: drive forward and steer round";
-  enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked };
+  enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked, Parking };
 
   Ref<MissionObjective> objective;
   std::vector<HintMachine> machines;
@@ -103,6 +106,7 @@ class StepHints : public Component {
  private:
   Hint Blockage(int driven);
   Hint Reach(int driven, const ObjectiveStep& step);
+  Hint Parking(int driven, const ObjectiveStep& step);
   bool LoadTouches(const HintMachine& m, const GameObject& load);
   void Show(const ObjectiveStep* step);
 
@@ -116,6 +120,7 @@ class StepHints : public Component {
   float releasedFor_ = 0.0f;
   bool blocked_ = false;
   bool backing_ = false;  // the throttle that got it blocked was reverse
+  const char* parkingText_ = "";
   bool needsStick_ = false;
   bool far_ = false;                // an arm step's place lies far beyond the reach
   bool inReach_ = false;            // an arm step's place is in reach

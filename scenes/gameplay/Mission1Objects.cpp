@@ -21,6 +21,15 @@ namespace {
 struct Mission1Values {
   float highlightLift = 0.03f;  // the parking glow above the ground
   float highlightThickness = 0.04f;
+  // The way along a guided place: a stripe down its middle and an arrowhead
+  // towards the parked heading, just over the glow.
+  float markLift = 0.07f;
+  float stripeWidth = 0.25f;
+  float stripeFrom = -0.35f, stripeTo = 0.18f;  // of the place's length, ahead of its middle
+  Vec2 headSize{1.3f, 1.2f};                    // across, along
+  float markThickness = 0.02f;
+  Vec4 markColor{0.95f, 0.95f, 0.92f, 0.85f};
+  Vec3 markGlow{0.4f, 0.4f, 0.38f};
   // Excavator parking: it backs in, so its rear (2.2 m behind the root) leads.
   ParkingPlaceLayout excavatorPlace{
       kMap.mission1.excavatorParking, {3.8f, 5.6f}, 0.0f, -2.2f, 0.4f, 1.0f, 2.5f, false, true};
@@ -123,6 +132,18 @@ GameObject& BuildParkingPlace(Transform& parent, std::string name, const Parking
     auto& guide = place.AddComponent<ParkingGuide>();
     guide.trigger = area;
     guide.nearColor = p.highlight;
+    // In metres and unturned: the node undoes the place's scale.
+    const float length = layout.footprint.y;
+    GameObject& marks = scene::Node(place.engine(), "PlaceMarks", &place.transform(),
+                                    Vec3(0.0f, (groundTop + v.markLift - at.y) / thickness, 0.0f));
+    marks.transform().SetLocalScale(Vec3(1.0f / layout.footprint.x, 1.0f / thickness, 1.0f / length));
+    const float tail = v.stripeFrom * length, neck = v.stripeTo * length;
+    scene::Glow(marks.transform(), "PlaceStripe", PrimitiveMesh::Box, Vec3(0.0f, 0.0f, 0.5f * (tail + neck)),
+                Vec3(v.stripeWidth, v.markThickness, neck - tail), v.markColor, v.markGlow);
+    // The cone's tip is its +y; turned down onto the ground it points ahead.
+    scene::Glow(marks.transform(), "PlaceArrow", PrimitiveMesh::Cone, Vec3(0.0f, 0.0f, neck + 0.5f * v.headSize.y),
+                Vec3(v.headSize.x, v.headSize.y, v.markThickness), v.markColor, v.markGlow, Vec3(90.0f, 0.0f, 0.0f));
+    guide.marks = marks;
   } else {
     scene::Trigger(place, Vec3(1.0f, layout.bandHeight / thickness, depth / layout.footprint.y),
                    Vec3(0.0f, centreY / thickness, mid / layout.footprint.y));

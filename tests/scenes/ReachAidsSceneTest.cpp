@@ -8,6 +8,7 @@
 #include "MissionSceneFixture.h"
 #include "game/common/CameraDirector.h"
 #include "game/common/DropMark.h"
+#include "game/common/ParkingGuide.h"
 #include "game/common/StepHints.h"
 #include "game/flow/ControlHighlight.h"
 #include "game/flow/MissionObjective.h"
@@ -344,6 +345,56 @@ TEST_F(ReachAidsSceneTest, OnlyTheControlsTheStepNeedsPulse) {
          {"SwingLeftButton", true},
          {"ArmOutButton", true},
          {"PauseButton", false}});
+}
+
+struct ParkCase {
+  int mission;
+  const char* machine;
+  const char* place;
+  float back;  // metres the root stands short of the parked pose, along the place
+  float turn;  // degrees turned off the place's heading
+  const char* hint;
+};
+
+// Partly on a guided place but not counted, the line says what keeps the
+// machine off; lined up and far enough on, the place takes it as before.
+TEST_F(ReachAidsSceneTest, APartlyParkedMachineIsToldWhatKeepsItOff) {
+  const std::vector<ParkCase> cases{
+      {3, "Van", "VanParking", 0.0f, 90.0f, ParkingGuide::kLineUp},
+      {3, "Van", "VanParking", 2.0f, 40.0f, ParkingGuide::kLineUp},
+      {3, "Van", "VanParking", 3.2f, 0.0f, ParkingGuide::kDriveOn},
+      {3, "Van", "VanParking", -3.2f, 0.0f, ParkingGuide::kBackUp},
+      {3, "Van", "VanParking", 3.2f, 180.0f, ParkingGuide::kBackUp},  // backing in, not far enough
+      {4, "Loader", "LoaderParking4", 0.0f, 90.0f, ParkingGuide::kLineUp},
+      {4, "Loader", "LoaderParking4", 4.0f, 0.0f, ParkingGuide::kDriveOn},
+      {3, "Van", "VanParking", 12.0f, 0.0f, nullptr},  // off the place: the route leads
+  };
+  for (const ParkCase& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " " + std::to_string(c.back) + " m back, turned " + std::to_string(c.turn));
+    StartMission(c.mission);
+    Steps(2);
+    const std::string step = Objective().LineText();
+    const Transform& place = Obj(c.place).transform();
+    const Vec3 ahead = place.forward();
+    const Vec3 at = place.position() - c.back * Vec3(ahead.x, 0.0f, ahead.z);
+    const float yaw = glm::degrees(std::atan2(ahead.x, ahead.z)) + c.turn;
+    Stand(c.machine, Vec2(at.x, at.z), yaw);
+    Steps(2);
+    const std::string prefix = step.substr(0, step.find(':') + 2);
+    if (c.hint) {
+      EXPECT_EQ(Hints().hint(), Hint::Parking);
+      EXPECT_EQ(Objective().ShownText(), prefix + c.hint);
+      EXPECT_TRUE(Highlights("DriveStick"));
+      EXPECT_EQ(Objective().LineText(), step) << "the step itself is unchanged";
+    } else {
+      EXPECT_EQ(Hints().hint(), Hint::None);
+      EXPECT_EQ(Objective().ShownText(), step);
+    }
+    // Lined up on the place, it counts as it always did.
+    Stand(c.machine, Vec2(place.position().x, place.position().z), glm::degrees(std::atan2(ahead.x, ahead.z)));
+    EXPECT_TRUE(StepUntil([&] { return Objective().LineText() != step; }, 4.0)) << "parked";
+    EXPECT_EQ(Hints().hint(), Hint::None);
+  }
 }
 
 }  // namespace

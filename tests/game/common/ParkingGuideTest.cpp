@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "EngineFixture.h"
 #include "game/common/ParkingGuide.h"
 #include "platform/core/Engine.h"
@@ -29,8 +31,8 @@ class ParkingGuideTest : public test::EngineTest {
     guide->vehicle = hull;
     guide->trigger = trigger;
   }
-  void At(float z) {
-    hull.transform().SetPosition(Vec3(0.0f, 0.0f, z));
+  void At(float z, float x = 0.0f) {
+    hull.transform().SetPosition(Vec3(x, 0.0f, z));
     Frames(1);
   }
 };
@@ -67,6 +69,53 @@ TEST_F(ParkingGuideTest, AMachineAcrossThePlaceIsNotMostlyInside) {
   At(0.0f);
   EXPECT_LT(guide->Share(), 0.75f) << "its 4 m length sticks out of the 4 m wide place";
   EXPECT_FALSE(trigger.enabled());
+}
+
+struct AdviceCase {
+  const char* what;
+  float x, z, yaw;
+  ParkingGuide::Advice advice;
+};
+
+// The place counts the footprint alone; the advice says what keeps a machine
+// partly on it from counting, and nothing while it is away or counted.
+TEST_F(ParkingGuideTest, PartlyOnThePlaceItSaysWhatKeepsTheMachineOff) {
+  using A = ParkingGuide::Advice;
+  const std::vector<AdviceCase> cases{
+      {"away", 0.0f, -20.0f, 0.0f, A::None},
+      {"a corner on", 2.6f, -4.4f, 0.0f, A::None},
+      {"across the place", 0.0f, 0.0f, 90.0f, A::LineUp},
+      {"turned 30 degrees, short of it", 0.0f, -2.5f, 30.0f, A::LineUp},
+      {"beside it, lined up", 2.5f, 0.0f, 0.0f, A::LineUp},
+      {"short of it", 0.0f, -4.0f, 0.0f, A::DriveOn},
+      {"past it", 0.0f, 4.0f, 0.0f, A::BackUp},
+      {"backing in, short of it", 0.0f, -4.0f, 180.0f, A::BackUp},
+      {"backing in, past it", 0.0f, 4.0f, 180.0f, A::DriveOn},
+      {"on it", 0.0f, 0.0f, 0.0f, A::None},
+  };
+  for (const AdviceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    hull.transform().SetRotation(QuatFromEuler(Vec3(0.0f, c.yaw, 0.0f)));
+    At(c.z, c.x);
+    EXPECT_EQ(guide->advice(), c.advice) << "share " << guide->Share();
+    if (guide->armed()) break;  // the last case: counted
+  }
+  EXPECT_TRUE(guide->armed());
+  EXPECT_STREQ(ParkingGuide::Text(ParkingGuide::Advice::DriveOn), ParkingGuide::kDriveOn);
+  EXPECT_STREQ(ParkingGuide::Text(ParkingGuide::Advice::None), "");
+}
+
+TEST_F(ParkingGuideTest, TheWayMarksGoWithTheHighlight) {
+  GameObject& marks = engine.CreateObject("Marks");
+  marks.transform().SetParent(&place.transform());
+  guide->marks = marks;
+  At(0.0f);
+  ASSERT_TRUE(guide->armed());
+  EXPECT_TRUE(marks.activeSelf()) << "armed, not yet taken";
+  highlight.SetEnabled(false);  // what Parking does
+  At(0.0f);
+  EXPECT_FALSE(marks.activeSelf());
+  EXPECT_EQ(guide->advice(), ParkingGuide::Advice::None);
 }
 
 }  // namespace
