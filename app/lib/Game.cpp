@@ -359,6 +359,14 @@ int RunGame(Engine& engine, const GameOptions& options) {
       }
     }
 
+  // A full-screen ad covers the game as on a phone: keys and sticks do not
+  // drive what is under it.
+  TouchControls::Of(engine).covered = [&engine] {
+    if (AdService::Of(engine).topScreen()) return true;
+    const TarvexSdk* sdk = TarvexSdk::Instance();
+    return sdk && sdk->crossPromo && sdk->crossPromo->visible();
+  };
+
   // Always on, so the pause menu can save a replay of the run so far.
   InputRecorder& recorder = InputRecorder::Install(engine);
   recorder.replayDirectory = dataDir / "replays";

@@ -13,6 +13,10 @@ TouchControls& TouchControls::Of(Engine& engine) { return engine.GetSubsystem<To
 void TouchControls::BeginFrame(Engine&) {
   state_.Clear();
   for (auto& s : sources_) s->Poll(state_);
+  if (covered && covered()) {
+    state_.Clear();
+    return;
+  }
   if (!keyCapture || state_.keysDown().empty()) return;
   std::vector<std::string> keys(state_.keysDown().begin(), state_.keysDown().end());
   std::sort(keys.begin(), keys.end());

@@ -27,6 +27,9 @@ class TouchControls : public EngineSubsystem {
   // own (an input script's "key") is offered here after polling, in name
   // order; a key it takes is taken out of the frame's keys down.
   std::function<bool(std::string_view key)> keyCapture;
+  // While it says so (a full-screen ad is up), nothing polled reaches the
+  // game: no axis, no key. The ad is worked by its own buttons.
+  std::function<bool()> covered;
 
   float GetAxis(std::string_view name) const { return state_.Axis(name); }
   bool GetKeyDown(std::string_view key) const { return state_.IsKeyDown(key); }

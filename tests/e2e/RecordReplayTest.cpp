@@ -9,8 +9,11 @@
 #include "app/lib/CommandLine.h"
 #include "app/lib/Game.h"
 #include "game/flow/SettingsMenu.h"
+#include "platform/ads/AdService.h"
+#include "platform/ads/TestAdScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Bindings.h"
+#include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
@@ -196,6 +199,31 @@ TEST_F(RecordReplayTest, AReplayRecordedAfterTheConsentScreenSaysWhyItCannotStar
   EXPECT_EQ(engine->time().frameCount, 0u);
   // On the folder it was recorded on it plays.
   EXPECT_EQ(Run(recording, "agreed", std::nullopt), 0);
+}
+
+// Under a full-screen ad the game gets no key and no stick, as on a phone the
+// ad takes every touch; the recording, which reads the same input, writes none.
+TEST_F(RecordReplayTest, NoInputReachesTheGameUnderACoveringAd) {
+  ASSERT_EQ(Run(Write("menu.txt", "wait 0.2\nquit\n"), "data", std::nullopt), 0);
+  TouchControls& controls = TouchControls::Of(*engine);
+  ASSERT_TRUE(controls.covered);
+  controls.scripted().SetAxis("Throttle", 1.0f);
+  controls.scripted().PressKey("Escape");
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_EQ(controls.state().Axis("Throttle"), 1.0f);
+  EXPECT_TRUE(controls.state().IsKeyDown("Escape"));
+  FullScreenAd ad;
+  ad.network = "Test";
+  TestAdScreen& screen = AdService::Of(*engine).ShowFullScreen(std::move(ad));
+  controls.scripted().PressKey("Escape");
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_EQ(controls.state().Axis("Throttle"), 0.0f);
+  EXPECT_FALSE(controls.state().IsKeyDown("Escape"));
+  ASSERT_NE(screen.closeButton(), nullptr);
+  screen.closeButton()->Click();
+  engine->RunFrame(1.0 / 60.0);
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_EQ(controls.state().Axis("Throttle"), 1.0f) << "the held stick counts again once the ad is closed";
 }
 
 TEST_F(RecordReplayTest, ARecordFileThatCannotBeWrittenStopsTheRunWithOneLine) {
