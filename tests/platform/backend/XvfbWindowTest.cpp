@@ -1,6 +1,7 @@
 // The real window on a real X server (Xvfb, no window manager): run by CTest
-// under xvfb-run (XvfbWindow); without an X display it skips.
+// on an Xvfb of its own (XvfbWindow, tests/support/with-xvfb.sh); without an X display it skips.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DisplaySettings.h"
+#include "tests/platform/render/OffscreenGl.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <SDL2/SDL_syswm.h>
@@ -27,11 +29,26 @@ struct Size {
 };
 std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << "x" << s.height; }
 
+// SDL loads the X libraries when its video starts and unloads them when it
+// stops; what they keep for the process is then reported from a module that is
+// gone, past any suppression. Kept loaded, as the GL driver is.
+void KeepX11Loaded() {
+  static const bool kept = [] {
+    for (const char* lib : {"libX11-xcb.so.1", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXi.so.6",
+                            "libXrandr.so.2", "libXss.so.1", "libXxf86vm.so.1", "libXfixes.so.3", "libGLX_mesa.so.0"})
+      dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+    return true;
+  }();
+  (void)kept;
+}
+
 class XvfbWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (CTest runs this under xvfb-run)";
+    if (!display || !*display) GTEST_SKIP() << "no X display (CTest runs this on an Xvfb of its own)";
+    test::KeepGlDriverLoaded();
+    KeepX11Loaded();
     engine.log().SetCapture(true);
     engine.CreateObject("Cam").AddComponent<Camera>();
   }
