@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own with no window manager. Xvfb picks
 # a free display itself (-displayfd), so runs side by side never collide, as
-# xvfb-run -a can.
+# xvfb-run -a can; -noreset: the server stays up between one test's window
+# and the next (a reset refuses the connections that come meanwhile).
 #   with-xvfb.sh WIDTHxHEIGHT COMMAND [ARGS...]
 set -euo pipefail
 size=$1
 shift
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/worksite-xvfb-XXXXXX")
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
 for _ in $(seq 100); do

@@ -119,7 +119,7 @@ class XvfbWindowTest : public ::testing::Test {
 };
 
 TEST_F(XvfbWindowTest, FullscreenWithoutAWindowManagerFillsTheScreenAndComesBackToTheWindowedSize) {
-  Open(false);
+  ASSERT_NO_FATAL_FAILURE(Open(false));
   Settle();
   EXPECT_EQ(XWindow(), (Size{640, 360}));
   DisplaySettings& display = DisplaySettings::Of(engine);
@@ -136,7 +136,7 @@ TEST_F(XvfbWindowTest, FullscreenWithoutAWindowManagerFillsTheScreenAndComesBack
 }
 
 TEST_F(XvfbWindowTest, StartedFullscreenItLeavesToTheSizeAskedFor) {
-  Open(true);
+  ASSERT_NO_FATAL_FAILURE(Open(true));
   Settle();
   EXPECT_EQ(XWindow(), Screen());
   EXPECT_EQ(Frame(), XWindow());
@@ -150,7 +150,7 @@ TEST_F(XvfbWindowTest, StartedFullscreenItLeavesToTheSizeAskedFor) {
 // What a dock matches the window with: its class (the desktop entry's
 // StartupWMClass) and the icon the game draws.
 TEST_F(XvfbWindowTest, TheWindowCarriesItsClassAndItsIcon) {
-  Open(false);
+  ASSERT_NO_FATAL_FAILURE(Open(false));
   Settle();
   XClassHint hint{};
   ASSERT_NE(XGetClassHint(x, XId(), &hint), 0);
