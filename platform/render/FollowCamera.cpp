@@ -77,7 +77,8 @@ void FollowCamera::Follow(float dt) {
   Vec3 want, look;
   Wanted(*t, want, look);
   const Vec3 pos = glm::mix(transform().position(), want, Blend(positionSharpness, dt));
-  const Quat turn = glm::slerp(transform().rotation(), LookRotation(look - pos), Blend(rotationSharpness, dt));
+  const Quat gaze = LookRotation(look - (steadyGaze && viewWeight_ <= 0.0f ? want : pos));
+  const Quat turn = glm::slerp(transform().rotation(), gaze, Blend(rotationSharpness, dt));
   transform().SetPositionAndRotation(pos, glm::normalize(turn));
 }
 

@@ -31,6 +31,10 @@ class FollowCamera : public Component {
   float positionSharpness = 6.0f;     // 1/s; higher follows tighter, 0 or less jumps
   float rotationSharpness = 10.0f;    // 1/s
   float viewBlendSeconds = 0.9f;      // follow pose to a set view and back
+  // Looks the way the follow pose does, not at the target from where the ease
+  // has got to: a target that keeps one heading (the worker's anchor) is then
+  // followed without the view turning as it lags.
+  bool steadyGaze = false;
 
   // The view to show instead of following, moved every frame by its owner;
   // nullopt goes back to following.

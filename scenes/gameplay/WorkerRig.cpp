@@ -117,10 +117,12 @@ WalkingWorker BuildWalkingWorker(Engine& engine, const scene::Pose& pose, float 
   follow.target = anchor.transform();
   follow.offset = v.cameraOffset;
   follow.lookOffset = v.cameraLook;
+  follow.steadyGaze = true;
   cam.SetActive(false);
   w.camera = cam;
-  // The walking axes are read in the camera's yaw frame.
-  root.AddComponent<WorkerDriver>().viewReference = cam.transform();
+  // The walking axes are read in the view's steady heading, not the camera's
+  // own, which turns a little while it catches up with him.
+  root.AddComponent<WorkerDriver>().viewReference = anchor.transform();
 
   root.SetActive(false);
   return w;

@@ -317,7 +317,8 @@ TEST_F(WorkCameraTest, TheMissionsOwnCamerasWinAndTheWorkersIsNeverTurned) {
   FollowCamera& worker = View("WorkerCam");
   EXPECT_EQ(Current(), worker.gameObject().GetComponent<Camera>());
   EXPECT_FALSE(worker.hasView());
-  EXPECT_EQ(Obj("Worker").GetComponent<WorkerDriver>()->viewReference.get(), &worker.transform());
+  EXPECT_EQ(Obj("Worker").GetComponent<WorkerDriver>()->viewReference.get(), worker.target.get())
+      << "read in the heading his camera keeps";
   const Vec3 before = Obj("Worker").transform().position();
   Hold(WalkAxis::kY, 1.0f);
   StepSeconds(1.0);

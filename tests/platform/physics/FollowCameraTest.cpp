@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "EngineFixture.h"
 #include "platform/render/FollowCamera.h"
 
@@ -119,6 +122,30 @@ TEST_F(FollowCameraTest, EnabledWithAViewSetJumpsStraightToIt) {
   Frames(1);
   EXPECT_FLOAT_EQ(follow().viewWeight(), 1.0f);
   ExpectNear(cam().position(), top.position, 1e-4f);
+}
+
+// A target carried sideways at walking pace: the plain follow turns to keep
+// looking at it as it lags; a steady gaze keeps the heading it was given.
+TEST_F(FollowCameraTest, ASteadyGazeDoesNotTurnWhileTheCameraCatchesUp) {
+  for (const bool steady : {false, true}) {
+    SCOPED_TRACE(steady ? "steady" : "plain");
+    target().SetPosition(Vec3(0.0f));
+    follow().steadyGaze = steady;
+    follow().gameObject().SetActive(false);
+    follow().gameObject().SetActive(true);
+    Frames(1);
+    const Vec3 before = cam().forward();
+    for (int i = 0; i < 120; ++i) {
+      target().SetPosition(target().position() + Vec3(3.2f / 60.0f, 0.0f, 0.0f));
+      Frames(1);
+    }
+    const float turned = glm::degrees(std::acos(std::min(1.0f, glm::dot(before, cam().forward()))));
+    if (steady)
+      EXPECT_LT(turned, 0.1f);
+    else
+      EXPECT_GT(turned, 2.0f) << "the lag the steady gaze is for";
+    EXPECT_LT(glm::length(cam().position() - (target().position() + Vec3(0, 3, -6))), 1.0f) << "it still follows";
+  }
 }
 
 }  // namespace
