@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/common/KeepInSight.h"
 #include "game/common/WorkerDriver.h"
 #include "game/sound/HammerSound.h"
 #include "platform/core/Engine.h"
@@ -118,6 +119,9 @@ WalkingWorker BuildWalkingWorker(Engine& engine, const scene::Pose& pose, float 
   follow.offset = v.cameraOffset;
   follow.lookOffset = v.cameraLook;
   follow.steadyGaze = true;
+  auto& sight = cam.AddComponent<KeepInSight>();
+  sight.follow = follow;
+  sight.subject = root.transform();
   cam.SetActive(false);
   w.camera = cam;
   // The walking axes are read in the view's steady heading, not the camera's

@@ -8,9 +8,14 @@
 
 #include "MissionSceneFixture.h"
 #include "game/common/ControlAxes.h"
+#include "game/common/KeepInSight.h"
 #include "game/excavation/Parking.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
+#include "scenes/gameplay/MapLayout.h"
+#include "scenes/gameplay/SceneKit.h"
 
 namespace ws::test {
 namespace {
@@ -70,6 +75,45 @@ TEST_F(WalkingViewSceneTest, AHeldDirectionWalksStraightTheWayItSaysOnScreen) {
     const Vec2 went = glm::normalize(track[4] - track[0]);
     EXPECT_GT(glm::dot(went, wanted), std::cos(glm::radians(2.0f))) << "the way the key says on the screen";
     EXPECT_GT(glm::dot(Flat(Cam().forward()), ahead0), std::cos(glm::radians(1.0f))) << "the view did not turn";
+  }
+}
+
+// The camera's line to his chest, through everything solid but him.
+bool InSight(Engine& engine, const Transform& camera, const Transform& worker) {
+  const Vec3 eye = worker.position() + Vec3(0.0f, 1.2f, 0.0f);
+  const Vec3 d = eye - camera.position();
+  const auto own = [&worker](const Collider& c) { return c.transform().IsChildOf(worker); };
+  return !PhysicsWorld::Of(engine).Raycast(camera.position(), glm::normalize(d), glm::length(d) - 0.3f, false, own);
+}
+
+struct Blocker {
+  const char* what;
+  float height;  // of a wall across the view, halfway from him to the camera
+};
+
+// Something between him and the camera: the view rises over it in the same
+// heading and keeps him in sight, and comes back down once it is gone.
+TEST_F(WalkingViewSceneTest, TheViewRisesOverWhatHidesHimAndComesBackDown) {
+  const std::vector<Blocker> blockers{{"a low wall", 2.5f}, {"a van's height", 3.0f}, {"a tall wall", 4.5f}};
+  for (const Blocker& b : blockers) {
+    SCOPED_TRACE(b.what);
+    OnFoot();
+    const KeepInSight& sight = *Obj("WorkerCam").GetComponent<KeepInSight>();
+    ASSERT_EQ(sight.level(), 0) << "nothing in the way at the start";
+    const Vec3 low = Cam().position() - Worker().transform().position();
+    const Vec2 ahead0 = Flat(Cam().forward());
+    const Vec3 at = 0.5f * (Cam().position() + Worker().transform().position());
+    GameObject& wall = scene::Node(engine, "TestWall", nullptr, Vec3(at.x, kMap.groundTop + 0.5f * b.height, at.z),
+                                   Vec3(0.0f, glm::degrees(std::atan2(ahead0.x, ahead0.y)), 0.0f));
+    scene::Solid(wall, Vec3(8.0f, b.height, 0.4f));
+    StepSeconds(1.5);
+    EXPECT_GT(sight.level(), 0);
+    EXPECT_TRUE(InSight(engine, Cam(), Worker().transform())) << "he is seen past the wall";
+    EXPECT_GT(glm::dot(Flat(Cam().forward()), ahead0), std::cos(glm::radians(1.0f))) << "the same heading";
+    engine.Destroy(wall);
+    StepSeconds(3.0);
+    EXPECT_EQ(sight.level(), 0);
+    EXPECT_LT(glm::length(Cam().position() - Worker().transform().position() - low), 0.2f) << "back to the low view";
   }
 }
 
