@@ -55,7 +55,7 @@ ArmReach::Band ArmReach::Scan(float height, int lastStep) const {
   Band b{1e30f, -1e30f, false};
   for (const Sample& s : samples_) {
     if (lastStep >= 0 && s.lastStep != lastStep) continue;
-    if (s.height > height + heightSlack) continue;
+    if (s.height > height + heightSlack || s.height < height - heightBelow) continue;
     b.nearest = std::min(b.nearest, s.out);
     b.farthest = std::max(b.farthest, s.out);
     b.any = true;

@@ -53,6 +53,9 @@ class ArmReach {
 
   // A pose's tool point at or below `height` + this counts as coming down to it.
   float heightSlack = 0.6f;
+  // ...and no lower than `height` - this: a magnet swung in under a raised
+  // load passes beneath it. A bucket digs, so for it any depth counts.
+  float heightBelow = 1e30f;
 
  private:
   struct Sample {

@@ -75,6 +75,33 @@ float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders) 
   return half;
 }
 
+float PlaceHalfAlong(const GameObject& place, Vec2 way, std::vector<Collider*>& colliders) {
+  colliders.clear();
+  place.GetComponentsInChildren(colliders);
+  float half = 0.0f;
+  for (const Collider* c : colliders)
+    if (c->enabled())
+      if (const auto box = ColliderBox(*c))
+        half = std::max(half,
+                        0.5f * (std::abs(way.x) * (box->hi.x - box->lo.x) + std::abs(way.y) * (box->hi.z - box->lo.z)));
+  return half;
+}
+
+namespace {
+
+// Half a place's colliders' height: a magnet meets a raised load anywhere up its side.
+float PlaceHalfHeight(const GameObject& place, std::vector<Collider*>& colliders) {
+  colliders.clear();
+  place.GetComponentsInChildren(colliders);
+  float half = 0.0f;
+  for (const Collider* c : colliders)
+    if (c->enabled() && !c->isTrigger)
+      if (const auto box = ColliderBox(*c)) half = std::max(half, 0.5f * (box->hi.y - box->lo.y));
+  return half;
+}
+
+}  // namespace
+
 int DrivenMachine(const Engine& engine, const std::vector<HintMachine>& machines) {
   const Camera* current = Camera::Current(engine);
   if (!current) return -1;
@@ -150,6 +177,7 @@ void StepHints::Update() {
   const int driven = step ? DrivenMachine(engine(), machines) : -1;
   if (driven != lastDriven_) {
     lastDriven_ = driven;
+    reachedPlace_ = nullptr;
     blocked_ = false;
     releasedFor_ = 0.0f;
     headway_.Reset();
@@ -245,33 +273,64 @@ bool StepHints::LoadTouches(const HintMachine& m, const GameObject& load) {
 StepHints::Hint StepHints::Reach(int driven, const ObjectiveStep& step) {
   const size_t i = static_cast<size_t>(driven);
   const HintMachine& m = machines[i];
-  const ArmReach& reach = ReachOf(i);
-  if (!reach.measured() || !WorksArm(step, m)) return Hint::None;
+  if (i >= reach_.size() || !reach_[i].measured() || !WorksArm(step, m)) return Hint::None;
+  ArmReach& reach = reach_[i];
   const GameObject* place = PlaceFor(i);
-  if (!place) return Hint::None;
-  const Vec2 p = ArmReach::Polar(*m.swingBase, place->transform().position());
-  const ArmReach::Band band = reach.At(p.y);
-  if (!band.any) return Hint::None;
-  // A tool counts as there on meeting the place's edge, and a long load
-  // reaches it with its end before the magnet is over it.
-  float slack = m.toolRadius + PlaceHalfSize(*place, colliders_);
-  if (const GameObject* load = LoadOn(m))
-    if (const auto box = DrawnBounds(*load, renderers_))
-      slack += 0.5f * std::max(box->hi.x - box->lo.x, box->hi.z - box->lo.z);
-  if (p.x > band.farthest + slack + reachWindow) {
-    far_ = true;
+  if (!place) {
+    reachedPlace_ = nullptr;
     return Hint::None;
   }
-  if (p.x > band.farthest + slack) return Hint::OutOfReach;
-  // An arm that cannot swing reaches only along its own line, ahead.
-  if (!Names(m.armAxes, ArmAxis::kBody)) {
-    const Transform& body = m.vehicle->transform();
-    const Vec3 d = place->transform().position() - m.swingBase->position();
-    if (std::abs(glm::dot(d, body.right())) > slack || glm::dot(d, body.forward()) < 0.0f) return Hint::OutOfReach;
+  // A machine put somewhere else (a restart from a checkpoint) is judged afresh.
+  const Vec3 base = m.swingBase->position();
+  if (glm::length(base - reachedFrom_) > teleportMetres) reachedPlace_ = nullptr;
+  reachedFrom_ = base;
+  const Vec2 p = ArmReach::Polar(*m.swingBase, place->transform().position());
+  reach.heightBelow = m.toolBelow + PlaceHalfHeight(*place, colliders_);
+  const ArmReach::Band band = reach.At(p.y);
+  if (!band.any) return Hint::None;
+  const Vec3 d = place->transform().position() - m.swingBase->position();
+  const Vec2 toward = glm::length(Vec2(d.x, d.z)) > 1e-3f ? glm::normalize(Vec2(d.x, d.z)) : Vec2(0.0f, 1.0f);
+  // A tool counts as there on meeting the place's edge, and a hanging load
+  // meets it with its own edge. An arm that swings comes at the place from any
+  // side, so its longest side counts; one that cannot meets it along the
+  // machine's line, so a long pipe lying across it gives no more than its width.
+  const bool swings = Names(m.armAxes, ArmAxis::kBody);
+  const GameObject* load = LoadOn(m);
+  const auto loadBox = load ? DrawnBounds(*load, renderers_) : std::nullopt;
+  const auto slackAlong = [&](Vec2 way) {
+    const auto extent = [&](const DrawnBox& b) {
+      const float dx = b.hi.x - b.lo.x, dz = b.hi.z - b.lo.z;
+      return 0.5f * (swings ? std::max(dx, dz) : std::abs(way.x) * dx + std::abs(way.y) * dz);
+    };
+    float slack = m.toolRadius + (swings ? PlaceHalfSize(*place, colliders_) : PlaceHalfAlong(*place, way, colliders_));
+    if (loadBox) slack += extent(*loadBox);
+    // Settling back or creeping on a little keeps what was said.
+    if (reachedPlace_ == place) slack += reachHysteresis;
+    return slack;
+  };
+  const float slack = slackAlong(toward);
+  const float held = reachedPlace_ == place ? reachHysteresis : 0.0f;
+  const auto verdict = [&](Hint h) {
+    reachedPlace_ = nullptr;
+    return h;
+  };
+  if (p.x > band.farthest + slack + reachWindow) {
+    far_ = true;
+    return verdict(Hint::None);
   }
-  if (p.x < band.nearest - slack) return Hint::TooClose;
+  if (p.x > band.farthest + slack) return verdict(Hint::OutOfReach);
+  // An arm that cannot swing reaches only along its own line, ahead.
+  if (!swings) {
+    const Transform& body = m.vehicle->transform();
+    const Vec3 right = body.right();
+    const Vec2 side = glm::length(Vec2(right.x, right.z)) > 1e-3f ? glm::normalize(Vec2(right.x, right.z)) : toward;
+    if (std::abs(glm::dot(d, right)) > slackAlong(side) || glm::dot(d, body.forward()) < 0.0f)
+      return verdict(Hint::OutOfReach);
+  }
+  if (p.x < band.nearest - slack) return verdict(Hint::TooClose);
   inReach_ = true;
-  needsStick_ = !reach.AtWithLastJointAsIs(p.y).Holds(p.x, slack);
+  reachedPlace_ = place;
+  needsStick_ = !reach.AtWithLastJointAsIs(p.y).Holds(p.x, slack - held);
   return Hint::None;
 }
 

@@ -31,6 +31,7 @@ struct HintMachine {
   Ref<Transform> tool;             // the tool's point is its origin...
   float toolDrop = 0.0f;           // ...this far straight below it (a magnet on its chain)
   float toolRadius = 0.9f;         // how near the point must come to the place to count
+  float toolBelow = 1e30f;         // how far under the place's height the point still meets it
   std::vector<std::string> armAxes;
   // Magnet machines: what hangs under `hanger` other than these parts is a load.
   Ref<Transform> hanger;
@@ -51,6 +52,9 @@ std::optional<DrawnBox> ColliderBox(const Collider& c);
 // Half the longest side, across the ground, of a place's colliders (triggers
 // too): a tool counts as there on reaching its edge. `colliders` is kept scratch.
 float PlaceHalfSize(const GameObject& place, std::vector<Collider*>& colliders);
+// Half the place's colliders' extent along the ground direction `way` (a unit
+// vector in x, z): how far its near edge lies before its middle, seen along `way`.
+float PlaceHalfAlong(const GameObject& place, Vec2 way, std::vector<Collider*>& colliders);
 
 // Tells the player on the objective line what holds up the step, from what
 // the machine in hand does, and narrows the highlighted controls to what to
@@ -92,6 +96,10 @@ class StepHints : public Component {
   // way (the beacon, the arrow); nearer, the line says to drive closer.
   float reachWindow = 8.0f;
   float touchMargin = 0.15f;  // metres round a hanging load that count as touching
+  // Once in reach, the machine may settle back or creep on this much further
+  // before the line says otherwise: braking pitches it and rolls it on a little.
+  float reachHysteresis = 0.5f;
+  float teleportMetres = 1.0f;  // a swing axis moved this far in a frame was put there, not driven
 
   Hint hint() const { return hint_; }
   // The measured reach of machine `i` (empty for one without an arm).
@@ -122,9 +130,11 @@ class StepHints : public Component {
   bool backing_ = false;  // the throttle that got it blocked was reverse
   const char* parkingText_ = "";
   bool needsStick_ = false;
-  bool far_ = false;                // an arm step's place lies far beyond the reach
-  bool inReach_ = false;            // an arm step's place is in reach
-  std::vector<std::string> focus_;  // kept: a steady frame allocates nothing
+  bool far_ = false;                          // an arm step's place lies far beyond the reach
+  bool inReach_ = false;                      // an arm step's place is in reach
+  const GameObject* reachedPlace_ = nullptr;  // the place it was in reach of on the last frame
+  Vec3 reachedFrom_{0.0f};                    // where its swing axis stood then
+  std::vector<std::string> focus_;            // kept: a steady frame allocates nothing
   std::vector<MeshRenderer*> renderers_;
   std::vector<Collider*> colliders_;
 };

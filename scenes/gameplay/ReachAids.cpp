@@ -48,6 +48,7 @@ HintMachine MagnetMachine(const VehicleShell& shell, const Ref<Transform>& base,
   if (hanger && hanger->parent()) m.tool = *hanger->parent();
   m.toolDrop = chain + kAids.discBelowMagnet;
   m.toolRadius = 0.5f * trigger.x;
+  m.toolBelow = 0.5f * trigger.y;
   m.armAxes = std::move(axes);
   if (hanger) HangerParts(*hanger, m.hangerParts);
   return m;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "MissionSceneFixture.h"
+#include "game/common/StepHints.h"
 #include "game/flow/GameManager.h"
 #include "game/pipework/MagneticpickerControl.h"
 #include "platform/physics/Collider.h"
@@ -32,6 +35,17 @@ class Mission4SceneTest : public test::MissionSceneTest {
     for (int i = 0; i < detector.childCount(); ++i)
       if (detector.GetChild(i)->gameObject().name == "PlaceArrow") return detector.GetChild(i)->gameObject();
     return Obj("PipeDetector");
+  }
+  StepHints& Hints() { return *engine.FindObjectOfType<StepHints>(); }
+  // Stands the picker heading `yaw` with its boom's foot `metres` short of the pipe's middle.
+  void StandBefore(float yaw, float metres) {
+    const Vec3 pipeAt = Pipe().transform().position();
+    const Transform& t = Picker().transform();
+    const Vec3 base = Arm().Piston->position(), root = t.position(), f = t.forward();
+    const float foot = glm::dot(Vec2(base.x - root.x, base.z - root.z), glm::normalize(Vec2(f.x, f.z)));
+    const float r = glm::radians(yaw);
+    const Vec2 at = Vec2(pipeAt.x, pipeAt.z) - (metres + foot) * Vec2(std::sin(r), std::cos(r));
+    Place("MagnetPicker", scene::Pose{{at.x, -2.159f, at.y}, yaw});
   }
   bool OnTheMagnet() { return Pipe().transform().parent() == Magnet().transform().parent(); }
 
@@ -99,6 +113,58 @@ TEST_F(Mission4SceneTest, TheLoaderParksAndThePickerLaysThePipeBetweenTheBuildin
   EXPECT_TRUE(GameManager::Instance()->isCompleted);
   EXPECT_FALSE(Drive("Loader").driverControl());
   EXPECT_EQ(Loader().GetComponent<Rigidbody>()->constraints(), RigidbodyConstraints::FreezeAll);
+}
+
+struct PickCase {
+  float yaw;     // the picker's heading: 90 along the pipe, 0 across it towards the loader
+  float metres;  // from the boom's foot to the pipe's middle
+  StepHints::Hint hint;
+};
+
+// The picker is told it is in reach just where lowering its magnet picks the
+// pipe off the forks: far along the pipe's length, within about a metre across it.
+TEST_F(Mission4SceneTest, ThePickerIsInReachJustWhereLoweringPicksThePipe) {
+  using Hint = StepHints::Hint;
+  const std::vector<PickCase> cases{
+      {90.0f, 4.0f, Hint::None},    {90.0f, 7.5f, Hint::None}, {90.0f, 9.0f, Hint::OutOfReach},
+      {0.0f, 4.0f, Hint::TooClose}, {0.0f, 5.5f, Hint::None},  {0.0f, 7.0f, Hint::OutOfReach},
+  };
+  for (const PickCase& c : cases) {
+    SCOPED_TRACE("heading " + std::to_string(c.yaw) + " at " + std::to_string(c.metres) + " m");
+    StartMission(4);
+    ParkTheLoader();
+    ASSERT_TRUE(StepUntil([&] { return Drive("MagnetPicker").driverControl(); }, 3.2));
+    StandBefore(c.yaw, c.metres);
+    EXPECT_EQ(Hints().hint(), c.hint);
+    HoldUntil(
+        "ExcvatorArm", -1.0f, [&] { return OnTheMagnet(); }, 4.0);
+    EXPECT_EQ(OnTheMagnet(), c.hint == Hint::None) << "boom at " << Boom();
+  }
+}
+
+// A picker that was in reach stays so while it settles back or creeps on a
+// little; only half a metre on does the line change.
+TEST_F(Mission4SceneTest, InReachHoldsWhileThePickerSettles) {
+  using Hint = StepHints::Hint;
+  ParkTheLoader();
+  ASSERT_TRUE(StepUntil([&] { return Drive("MagnetPicker").driverControl(); }, 3.2));
+  // Backing off across the pipe: where "in reach" goes...
+  float leaves = 0.0f;
+  for (float d = 5.5f; d < 8.0f && !leaves; d += 0.1f) {
+    StandBefore(0.0f, d);
+    if (Hints().hint() != Hint::None) leaves = d;
+  }
+  ASSERT_GT(leaves, 0.0f);
+  EXPECT_EQ(Hints().hint(), Hint::OutOfReach);
+  // ...and, coming closer again, where it comes back.
+  float comes = 0.0f;
+  for (float d = leaves; d > 4.0f && !comes; d -= 0.1f) {
+    StandBefore(0.0f, d);
+    if (Hints().hint() == Hint::None) comes = d;
+  }
+  ASSERT_GT(comes, 0.0f);
+  EXPECT_GT(leaves - comes, 0.35f) << "in reach " << comes << ", out at " << leaves;
+  EXPECT_LT(leaves - comes, 0.75f);
 }
 
 }  // namespace
