@@ -48,6 +48,8 @@ struct BotTuning {
   float reachTolerance = 0.4f;
   float swingMargin = 20.0f;  // degrees kept clear of the swing's limits
   float parkTolerance = 0.3f;
+  double parkSeconds = 3.0;  // for a place to take the vehicle standing on it
+  float passBy = 3.0f;       // metres off a point driven through
   float loadedAngle = Digging::kLoadedAngle;
   int layers = Digging::kLayersMission6;
   // The crane carries the pipe this high over its root, clear of the bridge,
@@ -56,8 +58,9 @@ struct BotTuning {
   float pipeAboveSlab = 1.0f;
   // Mission 2's way from the depot to the site (x, z): out of the east gate, down road B.
   std::vector<Vec2> craneToSite{{122.0f, 112.5f}, {129.5f, 105.0f}, {130.0f, 92.0f}, {124.0f, 88.0f}};
-  // From the bridge round to the north of the crane's place, so it drives on square.
-  std::vector<Vec2> craneToParking{{117.0f, 89.0f}, {112.5f, 88.0f}};
+  // Swung out north of the bridge, so the crane can come round onto its place's
+  // axis (the last leg, from the place's near end, runs along it).
+  std::vector<Vec2> craneToParking{{119.0f, 90.0f}};
 };
 const BotTuning kTune;
 
@@ -259,8 +262,34 @@ TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle,
   };
   d.tolerance = kTune.parkTolerance;
   d.approachSpeed = 1.0f;
-  d.doneWhen = std::move(parked);
-  return Make<DriveTo>("drive onto " + what, std::move(d), kTune.driveSeconds);
+  d.doneWhen = parked;
+  auto onto = std::make_unique<Sequence>("park on " + what);
+  onto->Then(Make<DriveTo>("drive onto " + what, std::move(d), kTune.driveSeconds));
+  // Standing on its centre is not parked: a place lined up with too far off
+  // its outline never takes the vehicle, and the next step would wait in vain.
+  onto->Then(Make<WaitUntil>("wait for " + what + " to take the vehicle", std::move(parked), kTune.parkSeconds));
+  return onto;
+}
+
+// Through a point that moves with the scene, without stopping there.
+TaskPtr PassBy(const std::string& what, std::function<GameObject*()> vehicle, Target point, Condition done) {
+  DriveGoal d;
+  d.vehicle = std::move(vehicle);
+  d.target = std::move(point);
+  d.tolerance = kTune.passBy;
+  d.stop = false;
+  d.doneWhen = std::move(done);
+  return Make<DriveTo>("pass " + what, std::move(d), kTune.driveSeconds);
+}
+
+// The middle of the place's near edge, on its axis: where a vehicle that is to
+// park on square enters it.
+std::optional<Vec3> PlaceEntry(const Ref<GameObject>& place) {
+  if (!Active(place) || ParkingTaken(place)) return std::nullopt;
+  const Transform& t = place->transform();
+  const Vec3 ahead = Vec3(t.forward().x, 0.0f, t.forward().z);
+  if (glm::length(ahead) < 1e-3f) return std::nullopt;
+  return CenterOf(*place) - glm::normalize(ahead) * (0.5f * t.lossyScale().z);
 }
 
 Ref<GameObject> ParkingOf(const Ref<Digging>& digging) { return digging ? digging->Parking : Ref<GameObject>(); }
@@ -418,13 +447,17 @@ Routine PlayMission2(Mission2Site m) {
   step = Lift(crane);
   co_await step;
   const Ref<GameObject> parking = m.craneParking;
+  const Condition craneParked = [parking](BotContext&) { return ParkingTaken(parking); };
   step = DriveThrough(
-      "round to the crane's parking place", [crane] { return crane->root.get(); }, kTune.craneToParking,
-      [parking](BotContext&) { return ParkingTaken(parking); }, kTune.driveSeconds);
+      "round to the crane's parking place", [crane] { return crane->root.get(); }, kTune.craneToParking, craneParked,
+      kTune.driveSeconds);
+  co_await step;
+  step = PassBy(
+      "the near end of the crane's parking place", [crane] { return crane->root.get(); },
+      [parking] { return PlaceEntry(parking); }, craneParked);
   co_await step;
   step = DriveOnto(
-      "the crane's parking place", [crane] { return crane->root.get(); }, [parking] { return parking; },
-      [parking](BotContext&) { return ParkingTaken(parking); });
+      "the crane's parking place", [crane] { return crane->root.get(); }, [parking] { return parking; }, craneParked);
   co_await step;
   const Ref<BuldozerHandMechanim> hand = m.hand;
   const Ref<GameObject> worker =

@@ -38,16 +38,15 @@ struct Drive {
 
 struct RigValues {
   Drive crane{.mass = 24000.0f,
-              .engineForce = 40000.0f,
-              .rollingResistance = 6000.0f,
+              .engineForce = 82000.0f,
+              .rollingResistance = 58000.0f,
               .topSpeed = 6.0f,
-              .reverseSpeed = 2.5f,
+              .reverseSpeed = 3.5f,
               .wheelRadius = 0.55f,
               .halfTrack = 1.15f,
               .axleZ = {2.6f, -1.2f, -2.7f},
-              .maxSteeringAngle = 28.0f,
-              .suspensionStiffness = 40.0f,
-              .steeringAtTopSpeed = 0.5f};
+              .maxSteeringAngle = 34.0f,
+              .suspensionStiffness = 40.0f};
   Drive picker{.mass = 9000.0f,
                .engineForce = 31000.0f,
                .rollingResistance = 40000.0f,

@@ -40,6 +40,7 @@ const DriveRow kTable[] = {
     {"van",           [](Engine& e) { return BuildVan(e, kAt, kGround).shell; },         5.2f, 7.5f, 10.0f},
     {"mixer",         [](Engine& e) { return BuildMixer(e, kAt, kGround).shell; },       8.4f, 5.5f, 14.0f},
     {"magnet picker", [](Engine& e) { return BuildMagnetPicker(e, kAt, kGround).shell; }, 4.6f, 5.5f, 9.0f},
+    {"magnet crane",  [](Engine& e) { return BuildMagnetCrane(e, kAt, kGround).shell; }, 8.6f, 5.5f, 12.0f},
     {"road roller",   [](Engine& e) { return BuildRoller(e, kAt, kGround).shell; },       4.6f, 3.2f, 8.0f},
 };
 // clang-format on
