@@ -9,6 +9,7 @@ namespace ws {
 
 void GravelToRoller::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Roller")) return;
+  rolled_ = true;
   Ref<GameObject> piece(gameObject());
   // A second touch starts a second tween; whichever ends first removes the piece,
   // and a tween on a removed piece ends without calling back.

@@ -55,7 +55,11 @@ std::string MissionObjective::LineText() const {
 }
 
 std::string MissionObjective::ShownText() const {
-  if (hint_.empty() || !current()) return LineText();
+  const ObjectiveStep* step = current();
+  if (hint_.empty() || !step) {
+    if (!step || !step->left) return LineText();
+    return LineText() + " (" + std::to_string(step->left()) + " left)";
+  }
   return "Step " + std::to_string(index_ + 1) + "/" + std::to_string(stepCount()) + ": " + hint_;
 }
 
@@ -98,6 +102,10 @@ void MissionObjective::Update() {
     }
     Show();
   }
+  // The count moves without the step doing so; only a change is drawn.
+  if (const ObjectiveStep* step = current(); step && step->left && hint_.empty()) {
+    if (const int n = step->left(); n != shownLeft_) Show();
+  }
   if (flashLeft_ > 0.0f) flashLeft_ -= time().unscaledDeltaTime;
   if (Image* p = plate.get()) p->color = flashLeft_ > 0.0f ? flashColor : !hint_.empty() ? hintColor : plateColor;
 }
@@ -116,6 +124,8 @@ void MissionObjective::Advance() {
 }
 
 void MissionObjective::Show() {
+  const ObjectiveStep* step = current();
+  shownLeft_ = step && step->left && hint_.empty() ? step->left() : -1;
   const std::string text = ShownText();
   if (Text* t = line.get()) t->text = text;
   // Missions without steps show no empty plate.

@@ -27,6 +27,9 @@ struct ObjectiveStep {
   // On-screen controls the step needs (axis names such as "ExcvatorArm", or the
   // names of button objects such as "WorkBtn"); the controls panel highlights them.
   std::vector<std::string> controls;
+  // For a step over several things: how many are still to do, read on the line
+  // after the text ("(3 left)"); the text and its log lines stay as they are.
+  std::function<int()> left = nullptr;
 };
 
 // The objective line: one short line with the step count, always on screen in
@@ -61,7 +64,8 @@ class MissionObjective : public Component {
   void CurrentTargets(std::vector<GameObject*>& out) const;
   // "Step 3/6: Park the excavator on the green place".
   std::string LineText() const;
-  // What the line reads now: the step's line, or its count with the hint.
+  // What the line reads now: the step's line (with what is left of it), or its
+  // count with the hint.
   std::string ShownText() const;
 
   // A word on the current step from what the player's machine does ("Out of
@@ -91,6 +95,7 @@ class MissionObjective : public Component {
   bool started_ = false;
   float flashLeft_ = 0.0f;
   std::string hint_;
+  int shownLeft_ = -1;
   std::vector<std::string> hintControls_;
   unsigned hintRevision_ = 0;
 };

@@ -203,9 +203,11 @@ struct MapLayout {
       {PropKind::PipeRack, {122.5f, 82.2f}, 90.0f},
       // The new road: heaps of gravel waiting for the roller.
       {PropKind::SandPile, {201.0f, 112.0f}, 0.0f, 0.8f},  // beyond road D, off the way onto the new road
-      {PropKind::Cone, {174.0f, 76.0f}},
+      // The new road's south end: the barrier closes the east lane only, so a
+      // roller rolling the heaps in the west lane runs on out past the row.
+      {PropKind::Cone, {173.0f, 76.0f}},
       {PropKind::Cone, {186.0f, 76.0f}},
-      {PropKind::Barrier, {180.0f, 72.5f}},
+      {PropKind::Barrier, {184.0f, 72.5f}},
   };
 
   // Start poses of the vehicles as the scene places them (y: resting root height).

@@ -1,8 +1,10 @@
 #include "scenes/gameplay/Mission10Objects.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/excavation/GravelToRoller.h"
+#include "game/excavation/HeapLineUp.h"
 #include "game/pipework/ChildCounter.h"
 #include "game/pipework/MixtureParking.h"
 #include "platform/render/Camera.h"
@@ -32,6 +34,17 @@ struct Mission10Values {
   // A gravel heap: a low mound with its trigger, flattened by the roller.
   Vec3 heapSize{2.2f, 0.7f, 1.8f};
   Vec3 heapTrigger{2.4f, 1.2f, 2.0f};
+  // Round each heap a disc that says whether the roller is lined up with it, and
+  // a painted line along the row's centre (each heap carries its stretch of it,
+  // half way to its neighbours, and past the row's ends by `guideLeadIn`).
+  float discDiameter = 3.2f;
+  float discThickness = 0.03f;
+  float guideWidth = 0.35f;
+  float guideLeadIn = 6.0f;
+  float paintLift = 0.07f;  // over the poured surface (its top 0.05 m up), which shows with the heaps
+  // The route's own colour: the line reads as the way to drive.
+  Vec4 guideColor{0.15f, 0.85f, 1.0f, 0.95f};
+  Vec3 guideGlow{0.05f, 0.45f, 0.6f};
   float surfaceLift = 0.04f;  // over the new road's gravel slab
   float fieldOfView = 55.0f;
 };
@@ -85,12 +98,25 @@ Mission10Objects BuildMission10Objects(Engine& engine, Transform& missionRoot, M
   o.pouring = stream;
 
   GameObject& gravel = scene::Node(engine, "GravelGroup", &missionRoot);
-  for (size_t i = 0; i < m10.gravelZ.size(); ++i) {
-    GameObject& heap = scene::Node(engine, "Gravel" + std::to_string(i + 1), &gravel.transform(),
-                                   Vec3(m10.gravelX, g, m10.gravelZ[i]));
+  const std::vector<float>& zs = m10.gravelZ;
+  for (size_t i = 0; i < zs.size(); ++i) {
+    GameObject& heap =
+        scene::Node(engine, "Gravel" + std::to_string(i + 1), &gravel.transform(), Vec3(m10.gravelX, g, zs[i]));
     scene::Part(heap.transform(), "Heap", PrimitiveMesh::Sphere, Vec3(0.0f), v.heapSize, p.gravel);
     scene::Trigger(heap, v.heapTrigger, Vec3(0.0f, 0.5f * v.heapTrigger.y, 0.0f));
     heap.AddComponent<GravelToRoller>();
+    // Along the row: half way to each neighbour, or on past the row's end.
+    const float lead = zs.size() > 1 ? std::copysign(v.guideLeadIn, zs[0] - zs[1]) : v.guideLeadIn;
+    const float before = i > 0 ? 0.5f * (zs[i - 1] - zs[i]) : lead;
+    const float after = i + 1 < zs.size() ? 0.5f * (zs[i + 1] - zs[i]) : -lead;
+    scene::Glow(heap.transform(), "Guide", PrimitiveMesh::Box, Vec3(0.0f, v.paintLift, 0.5f * (before + after)),
+                Vec3(v.guideWidth, 0.02f, std::abs(before - after)), v.guideColor, v.guideGlow);
+    GameObject& disc =
+        scene::Glow(heap.transform(), "LineUpDisc", PrimitiveMesh::Cylinder, Vec3(0.0f, v.paintLift + 0.01f, 0.0f),
+                    Vec3(v.discDiameter, 0.5f * v.discThickness, v.discDiameter), Vec4(1.0f), Vec3(0.0f));
+    HeapLineUp& lineUp = heap.AddComponent<HeapLineUp>();
+    lineUp.ring = disc;
+    o.lineUps.emplace_back(lineUp);
     o.gravel.emplace_back(heap);
   }
   o.counter = gravel.AddComponent<ChildCounter>();

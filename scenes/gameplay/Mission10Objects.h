@@ -7,6 +7,7 @@
 namespace ws {
 
 class ChildCounter;
+class HeapLineUp;
 class Engine;
 class MixtureParking;
 class Transform;
@@ -15,7 +16,8 @@ struct MixerRig;
 // Mission 10's objects on the new road (see docs/map.md), under the mission's
 // root: the chain of pouring places (the first active) grouped under one parent
 // with a pile as each place's first child, the gravel group with its heaps
-// (inactive), the finished road's surface (inactive) and the closing camera.
+// (inactive; each heap with its line-up disc and its stretch of the row's
+// painted centre line), the finished road's surface (inactive) and the closing camera.
 // The pouring stream hangs under the mixer's chute, inactive.
 struct Mission10Objects {
   Ref<GameObject> placesGroup;
@@ -24,6 +26,7 @@ struct Mission10Objects {
   Ref<GameObject> pouring;
   Ref<GameObject> gravelGroup;
   std::vector<Ref<GameObject>> gravel;
+  std::vector<Ref<HeapLineUp>> lineUps;  // one on each heap, its roller set by the wiring
   Ref<ChildCounter> counter;
   Ref<GameObject> surface;
   Ref<GameObject> animCam;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/excavation/GravelToRoller.h"
+#include "game/excavation/HeapLineUp.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/StepConditions.h"
 #include "game/pipework/ChildCounter.h"
@@ -30,7 +32,21 @@ std::vector<ObjectiveStep> Mission10Steps(const Mission10Objects& m10) {
     out.push_back({"Hold still while the concrete pours" + count, Active(after), {}, {}});
   }
   std::vector<Ref<GameObject>> heaps(m10.gravel.begin(), m10.gravel.end());
-  out.push_back({"Drive the road roller over every gravel heap", Active(m10.animCam), heaps, {"Throttle", "Steering"}});
+  // A heap counts as done from the roller's touch, not 2 s later when it goes.
+  auto left = [heaps] {
+    int n = 0;
+    for (const Ref<GameObject>& h : heaps)
+      if (const GameObject* heap = h.get()) {
+        const GravelToRoller* gravel = heap->GetComponent<GravelToRoller>();
+        if (!gravel || !gravel->rolled()) ++n;
+      }
+    return n;
+  };
+  out.push_back({"Drive the road roller over every gravel heap",
+                 Active(m10.animCam),
+                 heaps,
+                 {"Throttle", "Steering"},
+                 std::move(left)});
   return out;
 }
 
@@ -54,6 +70,7 @@ void WireMission10(MissionSite& site) {
     task.RollerCtrls = frame.RollerCtrl;
     task.isLast = i + 1 == m10.placeTasks.size();
   }
+  for (const Ref<HeapLineUp>& lineUp : m10.lineUps) lineUp->roller = rigs.roller.shell.root;
   ChildCounter& counter = *m10.counter;
   counter.AnimCam = m10.animCam;
   counter.RollerCam = rigs.roller.shell.camera;

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "MissionSceneFixture.h"
+#include "game/excavation/GravelToRoller.h"
+#include "game/excavation/HeapLineUp.h"
 #include "game/flow/GameManager.h"
 #include "game/pipework/ChildCounter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Graphics.h"
 
 namespace ws {
 namespace {
@@ -21,6 +27,15 @@ class Mission10SceneTest : public test::MissionSceneTest {
   static std::string PlaceName(int i) { return "MixturePlace" + std::to_string(i + 1); }
   bool PlaceTaken(int i) { return !Obj(PlaceName(i)).GetComponent<BoxCollider>()->enabled(); }
   int HeapsLeft() { return Obj("GravelGroup").transform().childCount(); }
+
+  static std::string HeapName(size_t i) { return "Gravel" + std::to_string(i + 1); }
+  std::string Line() { return Obj("ObjectiveText").GetComponent<Text>()->text; }
+  void PourAll() {
+    for (int i = 0; i < 3; ++i) {
+      PourAt(i);
+      StepSeconds(5.2);
+    }
+  }
 
   // Comes down the road from 10 m north of the place, as the player does.
   void PourAt(int i) {
@@ -119,6 +134,92 @@ TEST_F(Mission10SceneTest, AfterTheLastPourTheRollersLaneAndTheWayOntoTheStripAr
       const auto hit = world.Raycast(Vec3(x, g + 8.0f, z), Vec3(0.0f, -1.0f, 0.0f), 7.95f);
       EXPECT_EQ(obstacle(hit), "") << "at " << x << " " << z;
     }
+}
+
+// The heaps' painted line runs along their centres past both ends of the row;
+// a roller driven straight along it rolls every heap, and the objective line
+// counts them down from the roller's touch, each heap's disc going with it.
+TEST_F(Mission10SceneTest, DrivenAlongThePaintedLineTheRollerRollsEveryHeapCountedDownOnTheLine) {
+  PourAll();
+  ASSERT_TRUE(Drive("Roller").driverControl()) << "the roller's turn";
+  const std::vector<float>& zs = kMap.mission10.gravelZ;
+  const size_t n = zs.size();
+  float north = -1e9f, south = 1e9f;
+  float lineX = 0.0f;
+  for (size_t i = 0; i < n; ++i) {
+    const Transform& guide = *Obj(HeapName(i)).transform().Find("Guide");
+    const Vec3 at = guide.position();
+    const Vec3 size = guide.lossyScale();
+    lineX = at.x;
+    EXPECT_NEAR(at.x, Obj(HeapName(i)).transform().position().x, 1e-3f) << "on the heap's centre";
+    north = std::max(north, at.z + 0.5f * size.z);
+    south = std::min(south, at.z - 0.5f * size.z);
+  }
+  EXPECT_GE(north, zs.front() + 5.0f) << "the line leads in to the first heap";
+  EXPECT_LE(south, zs.back() - 5.0f) << "and on past the last";
+  EXPECT_EQ(Line(), "Step 7/7: Drive the road roller over every gravel heap (7 left)");
+
+  Place("Roller", scene::Pose{{lineX, -2.1f, north + 2.0f}, 180.0f});
+  std::vector<int> counts;
+  bool discsGoWithTheirHeaps = true;
+  ASSERT_TRUE(DriveToward(
+      Obj("Roller"), Vec2(lineX, south - 30.0f), 1.0f,
+      [&] {
+        const std::string line = Line();
+        const size_t open = line.rfind(" (");
+        if (open != std::string::npos && line.ends_with(" left)")) {
+          const int left = std::stoi(line.substr(open + 2));
+          if (counts.empty() || counts.back() != left) counts.push_back(left);
+        }
+        for (size_t i = 0; i < n; ++i)
+          if (Transform* heap = Obj("GravelGroup").transform().Find(HeapName(i)))
+            if (heap->gameObject().GetComponent<GravelToRoller>()->rolled() &&
+                heap->Find("LineUpDisc")->gameObject().activeSelf())
+              discsGoWithTheirHeaps = false;
+        return Active("RoadCam");
+      },
+      40.0))
+      << HeapsLeft() << " heaps left";
+  EXPECT_EQ(HeapsLeft(), 0);
+  ASSERT_GE(counts.size(), n);
+  for (size_t i = 0; i < n; ++i) EXPECT_EQ(counts[i], static_cast<int>(n - i)) << "one heap at a time";
+  EXPECT_TRUE(discsGoWithTheirHeaps) << "a rolled heap's disc goes at the touch";
+}
+
+// Each heap's disc turns green while the roller, driven straight on either
+// way, takes the heap under its drum, and stays amber beside its line.
+TEST_F(Mission10SceneTest, AHeapsDiscTurnsGreenWhileTheRollerIsLinedUpWithIt) {
+  PourAll();
+  const MapLayout::Mission10& m = kMap.mission10;
+  const size_t n = m.gravelZ.size();
+  const float north = m.gravelZ.front() + 8.0f;
+  struct Case {
+    const char* what;
+    Vec3 at;
+    float heading;
+    std::vector<size_t> linedUp;
+  };
+  const std::vector<size_t> all{0, 1, 2, 3, 4, 5, 6};
+  const Case cases[] = {
+      {"on the line heading down the row", {m.gravelX, -2.1f, north}, 180.0f, all},
+      {"on the line facing away, to back over them", {m.gravelX, -2.1f, north}, 0.0f, all},
+      {"a metre off the line", {m.gravelX + 1.0f, -2.1f, north}, 180.0f, all},
+      {"two metres west of the line", {m.gravelX - 2.0f, -2.1f, north}, 180.0f, {}},
+      {"across the row at the third heap", {m.gravelX - 9.0f, -2.1f, m.gravelZ[2]}, 90.0f, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Place("Roller", scene::Pose{c.at, c.heading});
+    for (size_t i = 0; i < n; ++i) {
+      const GameObject& heap = Obj(HeapName(i));
+      const HeapLineUp& lineUp = *heap.GetComponent<HeapLineUp>();
+      const bool expected = std::ranges::find(c.linedUp, i) != c.linedUp.end();
+      EXPECT_EQ(lineUp.linedUp(), expected) << HeapName(i);
+      const MeshRenderer& disc = *heap.transform().Find("LineUpDisc")->gameObject().GetComponent<MeshRenderer>();
+      EXPECT_EQ(disc.material.color, expected ? lineUp.onColor : lineUp.offColor) << HeapName(i);
+    }
+  }
+  EXPECT_EQ(HeapsLeft(), static_cast<int>(n)) << "no pose touched a heap";
 }
 
 }  // namespace

@@ -156,6 +156,37 @@ TEST_F(ObjectiveTest, AHintReadsInPlaceOfTheStepUntilClearedOrTheStepIsDone) {
   EXPECT_TRUE(objective->NeededControls().empty());
 }
 
+// A step over several things reads how many are left after its text, redrawn
+// in the frame the count moves; the log line and a hint keep to their own texts.
+TEST_F(ObjectiveTest, AStepOverSeveralThingsReadsHowManyAreLeft) {
+  Make(1);
+  int left = 3;
+  std::vector<ObjectiveStep> steps = TwoSteps();
+  steps[0].left = [&left] { return left; };
+  objective->Declare(1, std::move(steps));
+  Frames(1);
+  EXPECT_EQ(text.text, "Step 1/2: Switch A off (3 left)");
+  EXPECT_EQ(objective->LineText(), "Step 1/2: Switch A off");
+  left = 1;
+  Frames(1);
+  EXPECT_EQ(text.text, "Step 1/2: Switch A off (1 left)");
+
+  objective->SetHint("Blocked: reverse and steer round");
+  Frames(1);
+  EXPECT_EQ(text.text, "Step 1/2: Blocked: reverse and steer round");
+  left = 0;
+  Frames(1);
+  EXPECT_EQ(text.text, "Step 1/2: Blocked: reverse and steer round") << "the hint reads alone";
+  objective->ClearHint();
+  Frames(1);
+  EXPECT_EQ(text.text, "Step 1/2: Switch A off (0 left)");
+
+  a.SetActive(false);
+  Frames(1);
+  EXPECT_EQ(logLines().back(), "Objective 1/2 done: Switch A off");
+  EXPECT_EQ(text.text, "Step 2/2: Switch B off") << "a step without a count reads as before";
+}
+
 // The conditions read scene state only.
 class StepConditionsTest : public FlowTest {
  protected:
