@@ -146,8 +146,8 @@ void RouteGuide::PlanNow() {
   if (!player) return;
   if (player != player_.get()) {
     player_ = Ref<GameObject>(player);
-    const bool walker = player->GetComponent<WalkingCharacter>() != nullptr;
-    clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walker ? 0.1f : bodyMargin);
+    walking_ = player->GetComponent<WalkingCharacter>() != nullptr;
+    clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walking_ ? 0.1f : bodyMargin);
     LayMachines();
   }
   const Vec2 at = Ground(player->transform());
@@ -266,8 +266,8 @@ void RouteGuide::Update() {
   bool replan = false;
   if (player != player_.get()) {
     player_ = Ref<GameObject>(player);
-    const bool walker = player->GetComponent<WalkingCharacter>() != nullptr;
-    clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walker ? 0.1f : bodyMargin);
+    walking_ = player->GetComponent<WalkingCharacter>() != nullptr;
+    clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walking_ ? 0.1f : bodyMargin);
     LayMachines();
     replan = true;
   }
@@ -308,7 +308,7 @@ void RouteGuide::Update() {
   Track(at);
   if (ObjectiveBeacons* b = beacons.get()) {
     if (route_.size() >= 2) {
-      const Vec2 aim = PointAlong(arrowAhead);
+      const Vec2 aim = arrowAim_ = PointAlong(walking_ ? walkerArrowAhead : arrowAhead);
       b->SetWay(target, Vec3(aim.x, band.groundY, aim.y), remaining_);
     } else {
       b->ClearWay();

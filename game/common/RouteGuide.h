@@ -48,6 +48,9 @@ class RouteGuide : public Component {
   float firstMarkAhead = 4.5f;  // metres along the route
   float markSpacing = 3.5f;
   float arrowAhead = 18.0f;  // the edge arrow points at the route this far ahead
+  // On foot the way winds round a parked van or through a gate within a few
+  // metres; a point 18 m on may lie behind the camera while the next turn is ahead.
+  float walkerArrowAhead = 6.0f;
   // A machine going further than `forwardTrip` gets a route that starts ahead
   // of it (its first `forwardMetres` within `forwardCone` degrees of its
   // heading) where there is one: it drives off instead of backing and turning.
@@ -72,6 +75,8 @@ class RouteGuide : public Component {
   const GameObject* player() const { return player_.get(); }
   const GameObject* target() const { return target_.get(); }
   float clearance() const { return clearance_; }
+  // Where on the route the edge arrow was last pointed.
+  Vec2 arrowAim() const { return arrowAim_; }
   // Plans begun (for tests and the cost figures).
   int plans() const { return plans_; }
   // Whether the route found starts ahead of the machine as it stood.
@@ -110,6 +115,8 @@ class RouteGuide : public Component {
   Ref<GameObject> target_;
   Vec2 goalAt_{0.0f};
   float clearance_ = 1.0f;
+  bool walking_ = false;  // the player is the worker on foot
+  Vec2 arrowAim_{0.0f};
   std::vector<Vec3> laidPoses_, poses_;
   float machineCheckLeft_ = 0.0f;
   float retryLeft_ = 0.0f;

@@ -211,6 +211,12 @@ TEST_F(RouteSceneTest, TheWorkerOnFootIsLedThroughTheGardenGate) {
     throughGate = x > 140.5f && x < 145.5f;
   }
   EXPECT_TRUE(throughGate);
+  // His arrow points at the way's next few metres, not at a point round the
+  // gate that may lie behind the camera.
+  float along = 0.0f;
+  for (size_t i = 1; i < route.size(); ++i) along += glm::length(route[i] - route[i - 1]);
+  ASSERT_GT(along, guide.walkerArrowAhead + 1.0f);
+  EXPECT_NEAR(glm::length(guide.arrowAim() - Ground(worker)), guide.walkerArrowAhead, 1.0f);
   // Walked point by point, it takes him to the spot.
   const auto there = [&] { return Active("HammerBtn"); };
   for (size_t i = 1; i < route.size() && !there(); ++i)
