@@ -397,5 +397,44 @@ TEST_F(ReachAidsSceneTest, APartlyParkedMachineIsToldWhatKeepsItOff) {
   }
 }
 
+struct PostCase {
+  int mission;
+  const char* machine;
+  float side;  // share of the half-width the post stands off the machine's middle
+};
+
+// Against a post at its front corner the throttle gets the machine nowhere,
+// however its wheels creep or its body rocks: that is blocked, as a wall is.
+TEST_F(ReachAidsSceneTest, AMachineHeldByAPostAtItsCornerIsBlocked) {
+  const std::vector<PostCase> cases{{2, "MobileMagnetCrane", 0.0f},
+                                    {2, "MobileMagnetCrane", 0.7f},
+                                    {2, "MobileMagnetCrane", -0.7f},
+                                    {3, "Van", 0.7f},
+                                    {4, "Loader", 0.7f}};
+  for (const PostCase& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " post at " + std::to_string(c.side));
+    StartMission(c.mission);
+    Steps(2);
+    Stand(c.machine, kOpen, 0.0f);
+    StepSeconds(1.0);
+    const Transform& t = Obj(c.machine).transform();
+    float half = 0.0f;
+    for (const BoxCollider* b : Obj(c.machine).GetComponentsInChildren<BoxCollider>())
+      if (!b->isTrigger && b->enabled()) half = std::max(half, 0.5f * b->size.x * b->transform().lossyScale().x);
+    const Vec3 at = t.position() + t.forward() * (FrontOf(c.machine) + 0.35f) + t.right() * (c.side * half);
+    GameObject& post = scene::Node(engine, "TestPost", nullptr, Vec3(at.x, kMap.groundTop + 1.5f, at.z));
+    scene::Solid(post, Vec3(0.3f, 3.0f, 0.3f));
+    const Vec3 from = t.position();
+    Hold(DriveAxis::kThrottle, 1.0f);
+    const bool blocked = StepUntil([&] { return Hints().hint() == Hint::Blocked; }, 3.0);
+    const float got = glm::dot(t.position() - from, t.forward());
+    EXPECT_TRUE(blocked);
+    EXPECT_LT(got, 2.0f) << "held at the post";
+    EXPECT_EQ(Objective().ShownText().find(StepHints::kBlocked) != std::string::npos, blocked);
+    Release();
+    engine.Destroy(post);
+  }
+}
+
 }  // namespace
 }  // namespace ws
