@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 
 namespace ws {
 
@@ -44,6 +45,8 @@ void DropMark::Hide() {
 }
 
 void DropMark::Update() {
+  // Only ever seen: a run that draws no picture spares the ray.
+  if (!RenderSettings::Of(engine()).drawing) return Hide();
   const MissionObjective* o = objective.get();
   const ObjectiveStep* step = o ? o->current() : nullptr;
   const int driven = step ? DrivenMachine(engine(), machines) : -1;

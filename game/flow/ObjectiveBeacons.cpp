@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MiniMap.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiSystem.h"
 
@@ -233,6 +234,21 @@ void ObjectiveBeacons::PlaceHiddenMarks(const Camera* camera, Vec2 screen, float
   }
 }
 
+void ObjectiveBeacons::HideScreenMarks() {
+  const auto hide = [](GameObject& o) {
+    if (o.activeSelf()) o.SetActive(false);
+  };
+  for (const Ref<RectTransform>& r : arrows)
+    if (RectTransform* a = r.get()) hide(a->gameObject());
+  for (const Ref<Text>& r : distances)
+    if (Text* t = r.get()) hide(t->gameObject());
+  for (const Ref<RectTransform>& r : hiddenMarks)
+    if (RectTransform* m = r.get()) hide(m->gameObject());
+  for (const Ref<Text>& r : hiddenDistances)
+    if (Text* t = r.get()) hide(t->gameObject());
+  hudKeepOutAt_ = -1.0;  // laid out afresh once a picture is drawn
+}
+
 void ObjectiveBeacons::Update() {
   // Kept between frames: asked every frame, it must not allocate.
   std::vector<GameObject*>& targets = targets_;
@@ -244,6 +260,13 @@ void ObjectiveBeacons::Update() {
     const bool used = i < targets.size();
     if (used) beacon->transform().SetPosition(targets[i]->transform().position() + Vec3(0.0f, beaconHeight, 0.0f));
     if (beacon->activeSelf() != used) beacon->SetActive(used);
+  }
+  // Arrows and marks show only in a picture: a run that draws none (headless)
+  // keeps them hidden and skips their screen-space work, the HUD's layout and
+  // the ray tests, which were a tenth of such a run.
+  if (!RenderSettings::Of(engine()).drawing) {
+    HideScreenMarks();
+    return;
   }
 
   const Camera* camera = Camera::Current(engine());

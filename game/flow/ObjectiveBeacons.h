@@ -113,6 +113,7 @@ class ObjectiveBeacons : public Component {
   std::vector<char> inView_;          // the same: per target, on screen and not under the HUD
   std::vector<UiElement> layout_;     // the same
   std::vector<const Canvas*> roots_;  // the same
+  void HideScreenMarks();
   void GatherKeepOut(Vec2 screen);
   void GatherHudKeepOut(Vec2 screen);
   void PlaceHiddenMarks(const Camera* camera, Vec2 screen, float scale, std::optional<Vec3> player);

@@ -9,6 +9,7 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WalkingCharacter.h"
 #include "platform/render/Animator.h"
+#include "platform/render/RenderSettings.h"
 
 namespace ws {
 
@@ -52,7 +53,9 @@ void StayUpright::Level() {
 
 void WheelVisuals::Update() {
   const VehicleController* v = vehicle.get();
-  if (!v) return;
+  // The wheel models only show; nothing steers by them, so a run that draws no
+  // picture leaves them where they are until it draws one.
+  if (!v || !RenderSettings::Of(engine()).drawing) return;
   const int n = std::min(v->wheelCount(), static_cast<int>(wheels.size()));
   for (int i = 0; i < n; ++i)
     if (Transform* t = wheels[static_cast<size_t>(i)].get()) {

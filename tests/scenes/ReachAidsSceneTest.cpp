@@ -15,7 +15,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Graphics.h"
+#include "scenes/gameplay/RigParts.h"
 #include "scenes/gameplay/SceneKit.h"
 #include "scenes/gameplay/VehicleRigs.h"
 
@@ -259,6 +261,39 @@ TEST_F(ReachAidsSceneTest, DropMarkTurnsGreenOverThePlaceOnly) {
     const Vec4 color = Obj("DropMark").GetComponent<MeshRenderer>()->material.color;
     EXPECT_EQ(color, c.over ? Mark().overColor : Mark().plainColor);
     EXPECT_TRUE(Obj("DropLine").activeSelf());
+  }
+}
+
+// A run that draws no picture (headless) keeps the drop mark down and leaves
+// the wheel models where they were; the first picture drawn has both as a run
+// drawing all along would.
+TEST_F(ReachAidsSceneTest, WithoutPicturesTheDropMarkAndWheelModelsWaitForTheNextOne) {
+  StartMission(1);
+  Steps(2);
+  Place("Excavator", kMap.mission1.digStand);
+  RenderSettings::Of(engine).drawing = false;
+  const WheelVisuals* wheels = nullptr;
+  for (WheelVisuals* w : engine.FindObjectsOfType<WheelVisuals>())
+    if (w->vehicle && !w->wheels.empty()) wheels = w;
+  ASSERT_TRUE(wheels);
+  std::vector<Vec3> before;
+  for (const Ref<Transform>& t : wheels->wheels) before.push_back(t->localPosition());
+  Steps(30);
+  EXPECT_FALSE(Mark().shown());
+  EXPECT_FALSE(Obj("DropMark").activeSelf());
+  EXPECT_FALSE(Obj("DropLine").activeSelf());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(wheels->wheels[i]->localPosition(), before[i]);
+
+  RenderSettings::Of(engine).drawing = true;
+  Steps(1);
+  EXPECT_TRUE(Mark().shown()) << "the bucket hangs over the ground at the dig stand";
+  EXPECT_TRUE(Obj("DropMark").activeSelf());
+  const VehicleController& v = *wheels->vehicle;
+  for (int i = 0; i < v.wheelCount(); ++i) {
+    Vec3 p;
+    Quat q;
+    v.wheelPose(i, p, q);
+    EXPECT_LT(glm::length(wheels->wheels[static_cast<size_t>(i)]->position() - p), 1e-4f) << "wheel " << i;
   }
 }
 

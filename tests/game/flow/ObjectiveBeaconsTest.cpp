@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MiniMap.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiSystem.h"
 
@@ -220,6 +221,37 @@ TEST_F(BeaconsTest, ATargetOutOfViewGetsAnEdgeArrowWithItsDistance) {
   EXPECT_FALSE(arrow().activeSelf()) << "the step is done: no target, no arrow";
   EXPECT_FALSE(beacon().activeSelf());
   EXPECT_FALSE(beacons->distances[0]->gameObject().activeSelf());
+}
+
+// A run that draws no picture still raises the beacon (the mini-map pulses on
+// it) but keeps the screen's arrow and marks down; the first picture drawn
+// shows them where a run drawing all along has them.
+TEST_F(BeaconsTest, WithoutPicturesOnlyTheBeaconIsPlacedAndTheArrowComesBackWithThem) {
+  GameObject& player = engine.CreateObject("Player");
+  player.transform().SetPosition(Vec3(0.0f, 0.0f, -6.0f));
+  cameraObject.AddComponent<FollowCamera>().target = player.transform();
+  cameraObject.GetComponent<FollowCamera>()->SetEnabled(false);
+  target.transform().SetPosition(Vec3(30.0f, 0.0f, -6.0f));  // out of view
+  Frames(1);
+  ASSERT_TRUE(arrow().activeSelf());
+  const auto* rt = arrow().GetComponent<RectTransform>();
+  const Vec2 drawnAt = rt->anchoredPosition;
+
+  RenderSettings::Of(engine).drawing = false;
+  target.transform().SetPosition(Vec3(-30.0f, 0.0f, -6.0f));
+  Frames(3);
+  EXPECT_FALSE(arrow().activeSelf());
+  EXPECT_FALSE(beacons->distances[0]->gameObject().activeSelf());
+  ASSERT_TRUE(beacon().activeSelf());
+  EXPECT_EQ(beacon().transform().position(), Vec3(-30.0f, beacons->beaconHeight, -6.0f));
+  EXPECT_EQ(rt->anchoredPosition, drawnAt) << "not laid out without a picture";
+
+  RenderSettings::Of(engine).drawing = true;
+  Frames(1);
+  ASSERT_TRUE(arrow().activeSelf());
+  EXPECT_NEAR(rt->anchoredPosition.x, beacons->edgeMargin, 1.0f) << "on the left edge, where the target went";
+  EXPECT_EQ(beacons->distances[0]->text, "30 m");
+  EXPECT_TRUE(beacons->distances[0]->gameObject().activeSelf());
 }
 
 // A step with several targets (mission 10's gravel heaps): a beacon over each,
