@@ -36,6 +36,14 @@ std::optional<Vec3> ParkingTarget(const Ref<GameObject>& place) {
   return CenterOf(*place);
 }
 
+std::optional<Vec3> PlaceEntry(const Ref<GameObject>& place) {
+  if (!Active(place) || ParkingTaken(place)) return std::nullopt;
+  const Transform& t = place->transform();
+  const Vec3 ahead(t.forward().x, 0.0f, t.forward().z);
+  if (glm::length(ahead) < 1e-3f) return std::nullopt;
+  return CenterOf(*place) - glm::normalize(ahead) * (0.5f * t.lossyScale().z);
+}
+
 std::unique_ptr<Bot> BrokenBot(std::string name, std::string why) {
   return std::make_unique<Bot>(
       std::move(name),
@@ -86,18 +94,27 @@ TaskPtr DriveThrough(const std::string& what, std::function<GameObject*()> vehic
   return route;
 }
 
-TaskPtr DriveRoute(const std::string& what, std::function<GameObject*()> vehicle, std::vector<Vec2> via,
-                   std::function<std::optional<Vec3>()> target, std::function<bool(BotContext&)> done, double seconds,
-                   float passBy) {
-  auto route = std::make_unique<Sequence>("drive to " + what);
-  route->Then(DriveThrough(what, vehicle, std::move(via), done, seconds, passBy));
+TaskPtr ParkOn(const std::string& what, std::function<GameObject*()> vehicle,
+               std::function<std::optional<Vec3>()> target, std::function<bool(BotContext&)> parked, double seconds) {
+  constexpr double kTakeSeconds = 3.0;
   DriveGoal d;
   d.vehicle = std::move(vehicle);
   d.target = std::move(target);
   d.tolerance = 0.3f;
   d.approachSpeed = 1.0f;
-  d.doneWhen = std::move(done);
-  route->Then(Make<DriveTo>("drive onto " + what, std::move(d), seconds));
+  d.doneWhen = parked;
+  auto onto = std::make_unique<Sequence>("park on " + what);
+  onto->Then(Make<DriveTo>("drive onto " + what, std::move(d), seconds));
+  onto->Then(Make<WaitUntil>("wait for " + what + " to take the vehicle", std::move(parked), kTakeSeconds));
+  return onto;
+}
+
+TaskPtr DriveRoute(const std::string& what, std::function<GameObject*()> vehicle, std::vector<Vec2> via,
+                   std::function<std::optional<Vec3>()> target, std::function<bool(BotContext&)> done, double seconds,
+                   float passBy) {
+  auto route = std::make_unique<Sequence>("drive to " + what);
+  route->Then(DriveThrough(what, vehicle, std::move(via), done, seconds, passBy));
+  route->Then(ParkOn(what, std::move(vehicle), std::move(target), std::move(done), seconds));
   return route;
 }
 

@@ -25,6 +25,9 @@ bool ParkingTaken(const Ref<GameObject>& place);
 // Where to drive onto a parking place (its trigger's centre, or its own origin
 // while a guided place keeps its trigger off); empty once it has its vehicle.
 std::optional<Vec3> ParkingTarget(const Ref<GameObject>& place);
+// The middle of the place's near edge, on its axis (from its pose and length):
+// where a vehicle that is to park on square enters it; empty once it is taken.
+std::optional<Vec3> PlaceEntry(const Ref<GameObject>& place);
 
 // Fails at once with `why`: a bot for a scene that lacks what it needs.
 std::unique_ptr<Bot> BrokenBot(std::string name, std::string why);
@@ -39,7 +42,12 @@ TaskPtr Pause(const std::string& why, double seconds);
 // metres; ends early when `done` holds.
 TaskPtr DriveThrough(const std::string& what, std::function<GameObject*()> vehicle, std::vector<Vec2> via,
                      std::function<bool(BotContext&)> done, double seconds, float passBy = 3.0f);
-// DriveThrough, then on to `target` until `done` holds.
+// Onto `target` and to a stop there, then `parked` must hold within a few
+// seconds: standing on a place's centre is not parked (one lined up too far off
+// its outline never takes the vehicle), and the next step would wait in vain.
+TaskPtr ParkOn(const std::string& what, std::function<GameObject*()> vehicle,
+               std::function<std::optional<Vec3>()> target, std::function<bool(BotContext&)> parked, double seconds);
+// DriveThrough, then ParkOn `target` until `done` holds.
 TaskPtr DriveRoute(const std::string& what, std::function<GameObject*()> vehicle, std::vector<Vec2> via,
                    std::function<std::optional<Vec3>()> target, std::function<bool(BotContext&)> done, double seconds,
                    float passBy = 3.0f);

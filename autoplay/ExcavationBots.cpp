@@ -47,9 +47,7 @@ struct BotTuning {
   float firstReachSlack = 1.5f;
   float reachTolerance = 0.4f;
   float swingMargin = 20.0f;  // degrees kept clear of the swing's limits
-  float parkTolerance = 0.3f;
-  double parkSeconds = 3.0;  // for a place to take the vehicle standing on it
-  float passBy = 3.0f;       // metres off a point driven through
+  float passBy = 3.0f;        // metres off a point driven through
   float loadedAngle = Digging::kLoadedAngle;
   int layers = Digging::kLayersMission6;
   // The crane carries the pipe this high over its root, clear of the bridge,
@@ -252,23 +250,15 @@ TaskPtr BringBucketTo(const std::string& what, ExcavatorPtr x, Target target, Co
 
 TaskPtr DriveOnto(const std::string& what, std::function<GameObject*()> vehicle, std::function<Ref<GameObject>()> place,
                   Condition parked) {
-  DriveGoal d;
-  d.vehicle = std::move(vehicle);
   // A guided place's trigger is off until the vehicle is on it: aim at the place itself.
-  d.target = [place]() -> std::optional<Vec3> {
-    const Ref<GameObject> p = place();
-    if (!Active(p) || ParkingTaken(p)) return std::nullopt;
-    return CenterOf(*p);
-  };
-  d.tolerance = kTune.parkTolerance;
-  d.approachSpeed = 1.0f;
-  d.doneWhen = parked;
-  auto onto = std::make_unique<Sequence>("park on " + what);
-  onto->Then(Make<DriveTo>("drive onto " + what, std::move(d), kTune.driveSeconds));
-  // Standing on its centre is not parked: a place lined up with too far off
-  // its outline never takes the vehicle, and the next step would wait in vain.
-  onto->Then(Make<WaitUntil>("wait for " + what + " to take the vehicle", std::move(parked), kTune.parkSeconds));
-  return onto;
+  return ParkOn(
+      what, std::move(vehicle),
+      [place]() -> std::optional<Vec3> {
+        const Ref<GameObject> p = place();
+        if (!Active(p) || ParkingTaken(p)) return std::nullopt;
+        return CenterOf(*p);
+      },
+      std::move(parked), kTune.driveSeconds);
 }
 
 // Through a point that moves with the scene, without stopping there.
@@ -280,16 +270,6 @@ TaskPtr PassBy(const std::string& what, std::function<GameObject*()> vehicle, Ta
   d.stop = false;
   d.doneWhen = std::move(done);
   return Make<DriveTo>("pass " + what, std::move(d), kTune.driveSeconds);
-}
-
-// The middle of the place's near edge, on its axis: where a vehicle that is to
-// park on square enters it.
-std::optional<Vec3> PlaceEntry(const Ref<GameObject>& place) {
-  if (!Active(place) || ParkingTaken(place)) return std::nullopt;
-  const Transform& t = place->transform();
-  const Vec3 ahead = Vec3(t.forward().x, 0.0f, t.forward().z);
-  if (glm::length(ahead) < 1e-3f) return std::nullopt;
-  return CenterOf(*place) - glm::normalize(ahead) * (0.5f * t.lossyScale().z);
 }
 
 Ref<GameObject> ParkingOf(const Ref<Digging>& digging) { return digging ? digging->Parking : Ref<GameObject>(); }

@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "TaskRun.h"
+#include "autoplay/BotSteps.h"
 #include "autoplay/SceneQuery.h"
 #include "autoplay/Skills.h"
 #include "autoplay/Task.h"
@@ -201,6 +202,61 @@ TEST_F(AutoplaySkillsTest, DrivingFailsWhenTheVehicleGoes) {
   const TaskResult r = Run(drive, 1.0);
   ASSERT_EQ(r.state, TaskState::Failed);
   EXPECT_EQ(r.reason, "the vehicle is gone");
+}
+
+// A parking place is taken when its trigger goes off; standing on its centre
+// is not enough, and a place that never takes the vehicle fails the park by name.
+TEST_F(AutoplaySkillsTest, ParksOnlyWhenThePlaceTakesTheVehicle) {
+  struct Case {
+    const char* name;
+    bool takes;
+  };
+  for (const Case c : {Case{"a place that takes it", true}, Case{"a place lined up too far off", false}}) {
+    SCOPED_TRACE(c.name);
+    GameObject& truck = Vehicle(Vec3(0.0f, 0.5f, 0.0f));
+    GameObject& place = engine.CreateObject("Place");
+    place.transform().SetPosition(Vec3(0.0f, 0.05f, 20.0f));
+    place.AddComponent<BoxCollider>().isTrigger = true;
+    Ref<GameObject> p(place);
+    Ref<GameObject> t(truck);
+    const bool takes = c.takes;
+    const auto parked = [p, t, takes](BotContext&) {
+      if (takes && FlatDistance(t->transform().position(), p->transform().position()) < 1.0f)
+        p->GetComponent<BoxCollider>()->SetEnabled(false);
+      return ParkingTaken(p);
+    };
+    TaskPtr park = ParkOn(
+        "the place", [t] { return t.get(); }, [p] { return ParkingTarget(p); }, parked, 60.0);
+
+    const TaskResult r = Run(*park, 60.0);
+    if (takes) {
+      EXPECT_EQ(r.state, TaskState::Done) << r.reason;
+    } else {
+      ASSERT_EQ(r.state, TaskState::Failed);
+      EXPECT_NE(r.reason.find("wait for the place to take the vehicle"), std::string::npos) << r.reason;
+      EXPECT_LT(FlatDistance(truck.transform().position(), place.transform().position()), 1.0f);
+    }
+    engine.Destroy(truck);
+    engine.Destroy(place);
+    Frames(1);
+  }
+}
+
+TEST_F(AutoplaySkillsTest, APlacesEntryIsTheMiddleOfItsNearEdgeOnItsAxis) {
+  // Facing west, 10 m long: entered from its east end.
+  GameObject& place = engine.CreateObject("Place");
+  place.transform().SetPosition(Vec3(113.0f, 0.05f, 86.2f));
+  place.transform().SetLocalEulerAngles(Vec3(0.0f, 270.0f, 0.0f));
+  place.transform().SetLocalScale(Vec3(4.2f, 0.1f, 10.0f));
+  place.AddComponent<BoxCollider>().isTrigger = true;
+  const Ref<GameObject> p(place);
+  const std::optional<Vec3> entry = PlaceEntry(p);
+  ASSERT_TRUE(entry);
+  EXPECT_NEAR(entry->x, 118.0f, 0.01f);
+  EXPECT_NEAR(entry->z, 86.2f, 0.01f);
+  // A taken place has no way in.
+  place.GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_FALSE(PlaceEntry(p));
 }
 
 // ---------------------------------------------------------------------- arm
@@ -441,7 +497,7 @@ TEST_F(AutoplayFlowTest, ASequenceRunsItsStepsInOrderAndNamesTheOneThatFailed) {
   std::vector<std::string> order;
   Sequence seq("mission");
   seq.Then(Make<Action>("first", [&](BotContext&) { order.push_back("first"); }))
-      .Then(Make<Pause>(1.0))
+      .Then(Make<class Pause>(1.0))
       .Then(Make<HoldAxes>(
           "hold", std::vector<std::pair<std::string, float>>{{"Throttle", 1.0f}}, [](BotContext&) { return false; },
           0.5))
