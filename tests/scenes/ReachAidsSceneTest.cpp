@@ -425,6 +425,10 @@ TEST_F(ReachAidsSceneTest, APartlyParkedMachineIsToldWhatKeepsItOff) {
       EXPECT_EQ(Hints().hint(), Hint::None);
       EXPECT_EQ(Objective().ShownText(), step);
     }
+    // The arrow on the place (a cone's tip is its +y) points the way the place is taken.
+    const Transform* arrow = place.Find("PlaceMarks/PlaceArrow");
+    ASSERT_TRUE(arrow);
+    EXPECT_GT(glm::dot(glm::normalize(arrow->up()), ahead), 0.99f);
     // Lined up on the place, it counts as it always did.
     Stand(c.machine, Vec2(place.position().x, place.position().z), glm::degrees(std::atan2(ahead.x, ahead.z)));
     EXPECT_TRUE(StepUntil([&] { return Objective().LineText() != step; }, 4.0)) << "parked";
