@@ -273,6 +273,8 @@ void BuildBuilding(Transform& parent, const MapLayout::Building& b, float ground
   }
 }
 
+}  // namespace
+
 void BuildProp(Transform& parent, const MapLayout::Prop& prop, int index, float groundTop) {
   using K = MapLayout::PropKind;
   Engine& engine = parent.gameObject().engine();
@@ -388,8 +390,6 @@ void BuildProp(Transform& parent, const MapLayout::Prop& prop, int index, float 
       break;
   }
 }
-
-}  // namespace
 
 std::vector<Vec4> CutRectangles(const MapLayout::Area& area, const std::vector<MapLayout::Area>& holes) {
   std::set<float> xs{area.min.x, area.max.x};

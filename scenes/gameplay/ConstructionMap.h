@@ -21,6 +21,9 @@ struct ConstructionMap {
 // fences and props with their static colliders, the sun and the sky.
 ConstructionMap BuildConstructionMap(Engine& engine);
 
+// One prop (a tree, a lamp, a barrier...) with its static collider, at `prop.at` on the ground.
+void BuildProp(Transform& parent, const MapLayout::Prop& prop, int index, float groundTop);
+
 // A pit's lining (walls and floor) below the cut in the ground.
 GameObject& BuildPitLining(Engine& engine, Transform& parent, const MapLayout::Pit& pit, float groundTop);
 // Ground that closes a pit's hole, for the missions that do not use the pit.

@@ -167,5 +167,33 @@ TEST_F(Mission4SceneTest, InReachHoldsWhileThePickerSettles) {
   EXPECT_LT(leaves - comes, 0.75f);
 }
 
+// The parked loader, pipe on its forks, stops the picker driven into it from
+// each side: the picker stands against it and does not slide through.
+TEST_F(Mission4SceneTest, ThePickerDrivenIntoTheParkedLoaderStopsAtIt) {
+  for (const float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE("heading " + std::to_string(heading));
+    StartMission(4);
+    ParkTheLoader();
+    ASSERT_TRUE(StepUntil([&] { return Drive("MagnetPicker").driverControl(); }, 4.0));
+    const Vec3 loader = Obj("Loader").transform().position();
+    const float a = glm::radians(heading);
+    const Vec2 way(std::sin(a), std::cos(a));
+    const Vec2 from = Vec2(loader.x, loader.z) - 10.0f * way;
+    Place("MagnetPicker", scene::Pose{{from.x, -2.159f, from.y}, heading});
+    float furthest = -1e9f;
+    DriveToward(
+        Obj("MagnetPicker"), Vec2(loader.x, loader.z) + 30.0f * way, 1.0f,
+        [&] {
+          const Vec3 p = Obj("MagnetPicker").transform().position();
+          furthest = std::max(furthest, glm::dot(Vec2(p.x - loader.x, p.z - loader.z), way));
+          return false;
+        },
+        8.0);
+    EXPECT_LT(furthest, -2.0f) << "the picker got into the loader";
+    EXPECT_GT(furthest, -7.0f) << "it came up against the loader";
+    EXPECT_LT(glm::distance(Obj("Loader").transform().position(), loader), 0.05f);
+  }
+}
+
 }  // namespace
 }  // namespace ws

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "MissionSceneFixture.h"
 #include "game/common/ControlAxes.h"
+#include "game/common/StepHints.h"
 #include "game/excavation/ExcavatorControl.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/gameplay/ConstructionMap.h"
 
 namespace ws {
 namespace {
@@ -135,6 +138,61 @@ TEST_F(LoaderForksTest, DrivenIntoAWallTheForksStopAtIt) {
   const Vec3 tips = Obj("ForkCarriage").transform().TransformPoint(Vec3(0.0f, 0.05f, 1.4f));
   EXPECT_GT(tips.z, wallZ - 0.05f) << "the forks went into the wall";
   EXPECT_LT(tips.z, wallZ + 0.5f) << "the loader drove up to the wall";
+}
+
+// Every machine the player drives first, driven flat out at a tree, a pine, a
+// street lamp and a barrier stood on open ground, head on and near its corner:
+// it comes up against the prop and stops there, its hull never past the prop's
+// near face.
+struct PropRam {
+  int mission;
+  const char* machine;
+};
+
+class PropRamTest : public test::MissionSceneTest {};
+
+TEST_F(PropRamTest, DrivenIntoEachPropKindAMachineStopsAtIt) {
+  using K = MapLayout::PropKind;
+  const std::vector<PropRam> machines{{1, "Excavator"}, {2, "MobileMagnetCrane"}, {3, "Van"},
+                                      {4, "Loader"},    {5, "MagnetPicker"},      {10, "Mixture"}};
+  const std::vector<std::pair<K, const char*>> props{
+      {K::Tree, "Tree"}, {K::Pine, "Pine"}, {K::Lamp, "StreetLamp"}, {K::Barrier, "Barrier"}};
+  const Vec2 start(125.0f, -120.0f);  // open country south of the map
+  const float ahead = 15.0f;
+  for (const PropRam& m : machines)
+    for (const auto& [kind, name] : props)
+      for (const float off : {0.0f, 0.9f}) {
+        SCOPED_TRACE(std::string(m.machine) + " into a " + name + " " + std::to_string(off) + " m off its line");
+        StartMission(m.mission);
+        Steps(2);
+        const Vec2 at = start + Vec2(off, ahead);
+        BuildProp(Obj("Map").transform(), MapLayout::Prop{kind, at, 0.0f, 1.0f}, 900, kMap.groundTop);
+        float near = at.y;  // the prop's collider's face towards the machine
+        for (const Collider* c : Obj("Map")
+                                     .transform()
+                                     .GetChild(Obj("Map").transform().childCount() - 1)
+                                     ->gameObject()
+                                     .GetComponentsInChildren<Collider>())
+          if (const auto box = ColliderBox(*c)) near = std::min(near, box->lo.z);
+        GameObject& machine = Obj(m.machine);
+        Place(m.machine, scene::Pose{Vec3(start.x, machine.transform().position().y + 0.05f, start.y), 0.0f});
+        float front = 0.0f;  // of the hull, ahead of the root
+        for (const Collider* c : machine.GetComponentsInChildren<Collider>())
+          if (c->gameObject().name == "Hull")
+            if (const auto box = ColliderBox(*c)) front = box->hi.z - machine.transform().position().z;
+        ASSERT_GT(front, 0.5f);
+        float furthest = -1e9f;
+        DriveToward(
+            machine, start + Vec2(0.0f, 3.0f * ahead), 1.0f,
+            [&] {
+              furthest = std::max(furthest, machine.transform().position().z + front);
+              return false;
+            },
+            9.0);
+        EXPECT_LT(furthest, near + 0.3f) << "the hull went into the prop";
+        EXPECT_GT(furthest, near - 3.5f) << "it came up against the prop";
+        EXPECT_LT(std::abs(Drive(m.machine).speed()), 0.5f) << "it stands";
+      }
 }
 
 }  // namespace
