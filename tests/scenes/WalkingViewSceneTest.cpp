@@ -117,5 +117,38 @@ TEST_F(WalkingViewSceneTest, TheViewRisesOverWhatHidesHimAndComesBackDown) {
   }
 }
 
+// Walked straight at the parked van, from any side, he stops at its body.
+TEST_F(WalkingViewSceneTest, HeStopsAtTheParkedVanAndDoesNotWalkThroughIt) {
+  StartMission(3);
+  const scene::Pose& parked = kMap.mission3.vanParking;
+  scene::Pose before = parked;
+  before.position.x -= 8.0f;
+  Place("Van", before);
+  ASSERT_TRUE(DriveToward(
+      Obj("Van"), Vec2(parked.position.x + 6.0f, parked.position.z), 1.0f,
+      [&] { return !Drive("Van").driverControl(); }, 10.0));
+  ASSERT_TRUE(StepUntil([&] { return Worker().activeInHierarchy(); }, 3.0));
+  const BoxCollider* hull = nullptr;
+  for (const BoxCollider* b : Obj("Van").GetComponentsInChildren<BoxCollider>())
+    if (!b->isTrigger && (!hull || b->size.x * b->size.z > hull->size.x * hull->size.z)) hull = b;
+  ASSERT_TRUE(hull);
+  const Transform& body = hull->transform();
+  const auto inside = [&] {
+    const Vec3 p = body.InverseTransformPoint(Worker().transform().position()) - hull->center;
+    return std::abs(p.x) < 0.5f * hull->size.x && std::abs(p.z) < 0.5f * hull->size.z;
+  };
+  const Vec3 middle = body.TransformPoint(hull->center);
+  for (const Vec3 aim :
+       {middle, middle + body.forward() * (0.4f * hull->size.z), middle - body.forward() * (0.4f * hull->size.z)}) {
+    bool entered = false;
+    WalkToward(
+        Worker(), Vec2(aim.x, aim.z), [&] { return (entered = entered || inside()); }, 4.0);
+    EXPECT_FALSE(entered);
+    const Vec3 p = body.InverseTransformPoint(Worker().transform().position()) - hull->center;
+    const float gap = std::max(std::abs(p.x) - 0.5f * hull->size.x, std::abs(p.z) - 0.5f * hull->size.z);
+    EXPECT_LT(gap, 0.6f) << "he got to the van's side";
+  }
+}
+
 }  // namespace
 }  // namespace ws::test
