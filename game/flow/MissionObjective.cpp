@@ -45,7 +45,7 @@ void MissionObjective::CurrentTargets(std::vector<GameObject*>& out) const {
   out.clear();
   if (const ObjectiveStep* step = current())
     for (const Ref<GameObject>& t : step->targets)
-      if (GameObject* g = t.get(); g && g->activeInHierarchy()) out.push_back(g);
+      if (GameObject* g = t.get(); g && g->activeInHierarchy() && (!step->open || step->open(*g))) out.push_back(g);
 }
 
 std::string MissionObjective::LineText() const {

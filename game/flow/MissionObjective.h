@@ -30,6 +30,9 @@ struct ObjectiveStep {
   // For a step over several things: how many are still to do, read on the line
   // after the text ("(3 left)"); the text and its log lines stay as they are.
   std::function<int()> left = nullptr;
+  // Whether a target is still to do (unset: every active one is); a target
+  // done but not yet gone loses its beacon, mini-map ring and arrow at once.
+  std::function<bool(const GameObject&)> open = nullptr;
 };
 
 // The objective line: one short line with the step count, always on screen in
@@ -58,7 +61,7 @@ class MissionObjective : public Component {
   int stepCount() const;
   bool finished() const { return stepCount() > 0 && index_ >= stepCount(); }
   const ObjectiveStep* current() const;
-  // Active targets of the current step, the ones the beacons mark.
+  // Active targets of the current step still open, the ones the beacons mark.
   std::vector<GameObject*> CurrentTargets() const;
   // The same into `out` (cleared first), for a caller that asks every frame.
   void CurrentTargets(std::vector<GameObject*>& out) const;

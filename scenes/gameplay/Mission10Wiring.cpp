@@ -33,20 +33,22 @@ std::vector<ObjectiveStep> Mission10Steps(const Mission10Objects& m10) {
   }
   std::vector<Ref<GameObject>> heaps(m10.gravel.begin(), m10.gravel.end());
   // A heap counts as done from the roller's touch, not 2 s later when it goes.
-  auto left = [heaps] {
+  auto open = [](const GameObject& heap) {
+    const GravelToRoller* gravel = heap.GetComponent<GravelToRoller>();
+    return !gravel || !gravel->rolled();
+  };
+  auto left = [heaps, open] {
     int n = 0;
     for (const Ref<GameObject>& h : heaps)
-      if (const GameObject* heap = h.get()) {
-        const GravelToRoller* gravel = heap->GetComponent<GravelToRoller>();
-        if (!gravel || !gravel->rolled()) ++n;
-      }
+      if (const GameObject* heap = h.get(); heap && open(*heap)) ++n;
     return n;
   };
   out.push_back({"Drive the road roller over every gravel heap",
                  Active(m10.animCam),
                  heaps,
                  {"Throttle", "Steering"},
-                 std::move(left)});
+                 std::move(left),
+                 std::move(open)});
   return out;
 }
 

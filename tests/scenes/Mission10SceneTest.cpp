@@ -8,6 +8,7 @@
 #include "game/excavation/GravelToRoller.h"
 #include "game/excavation/HeapLineUp.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/MissionObjective.h"
 #include "game/pipework/ChildCounter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,6 +30,7 @@ class Mission10SceneTest : public test::MissionSceneTest {
   int HeapsLeft() { return Obj("GravelGroup").transform().childCount(); }
 
   static std::string HeapName(size_t i) { return "Gravel" + std::to_string(i + 1); }
+  MissionObjective& Objective() { return *Obj("MissionObjective").GetComponent<MissionObjective>(); }
   std::string Line() { return Obj("ObjectiveText").GetComponent<Text>()->text; }
   void PourAll() {
     for (int i = 0; i < 3; ++i) {
@@ -162,6 +164,7 @@ TEST_F(Mission10SceneTest, DrivenAlongThePaintedLineTheRollerRollsEveryHeapCount
   Place("Roller", scene::Pose{{lineX, -2.1f, north + 2.0f}, 180.0f});
   std::vector<int> counts;
   bool discsGoWithTheirHeaps = true;
+  bool marksMatchTheCount = true;  // beacons and mini-map rings on the heaps left only
   ASSERT_TRUE(DriveToward(
       Obj("Roller"), Vec2(lineX, south - 30.0f), 1.0f,
       [&] {
@@ -170,6 +173,7 @@ TEST_F(Mission10SceneTest, DrivenAlongThePaintedLineTheRollerRollsEveryHeapCount
         if (open != std::string::npos && line.ends_with(" left)")) {
           const int left = std::stoi(line.substr(open + 2));
           if (counts.empty() || counts.back() != left) counts.push_back(left);
+          if (Objective().CurrentTargets().size() != static_cast<size_t>(left)) marksMatchTheCount = false;
         }
         for (size_t i = 0; i < n; ++i)
           if (Transform* heap = Obj("GravelGroup").transform().Find(HeapName(i)))
@@ -184,6 +188,7 @@ TEST_F(Mission10SceneTest, DrivenAlongThePaintedLineTheRollerRollsEveryHeapCount
   ASSERT_GE(counts.size(), n);
   for (size_t i = 0; i < n; ++i) EXPECT_EQ(counts[i], static_cast<int>(n - i)) << "one heap at a time";
   EXPECT_TRUE(discsGoWithTheirHeaps) << "a rolled heap's disc goes at the touch";
+  EXPECT_TRUE(marksMatchTheCount) << "a rolled heap loses its beacon at the touch, not when it goes";
 }
 
 // Each heap's disc turns green while the roller, driven straight on either

@@ -104,6 +104,22 @@ TEST_F(ObjectiveTest, TargetsAreTheActiveOnesOfTheCurrentStep) {
   EXPECT_TRUE(objective->CurrentTargets().empty());
 }
 
+// A target the step counts as done goes from the marks while it still stands.
+TEST_F(ObjectiveTest, ATargetDoneButNotYetGoneIsNoLongerMarked) {
+  Make(1);
+  bool aDone = false;
+  std::vector<ObjectiveStep> steps = TwoSteps();
+  steps[1].open = [&](const GameObject& t) { return &t != &a || !aDone; };
+  objective->Declare(1, std::move(steps));
+  a.name = "A";
+  a.SetActive(false);
+  Frames(1);
+  a.SetActive(true);
+  EXPECT_EQ(objective->CurrentTargets(), (std::vector<GameObject*>{&a, &b}));
+  aDone = true;
+  EXPECT_EQ(objective->CurrentTargets(), std::vector<GameObject*>{&b});
+}
+
 TEST_F(ObjectiveTest, ThePlateFlashesWhenAStepIsDoneThenSettles) {
   Make(1);
   objective->plateColor = Vec4(0.1f, 0.1f, 0.1f, 1.0f);
