@@ -227,5 +227,22 @@ TEST_F(Mission10SceneTest, AHeapsDiscTurnsGreenWhileTheRollerIsLinedUpWithIt) {
   EXPECT_EQ(HeapsLeft(), static_cast<int>(n)) << "no pose touched a heap";
 }
 
+// Green means rolled: driven straight on at the edge of what the disc calls
+// lined up, either side, the roller still takes every heap.
+class Mission10LineUpEdgeTest : public Mission10SceneTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(Mission10LineUpEdgeTest, ARollerAsFarOffTheLineAsTheDiscAllowsRollsEveryHeap) {
+  PourAll();
+  const MapLayout::Mission10& m = kMap.mission10;
+  const float x = m.gravelX + GetParam() * Obj("Gravel1").GetComponent<HeapLineUp>()->drumReach;
+  Place("Roller", scene::Pose{{x, -2.1f, m.gravelZ.front() + 8.0f}, 180.0f});
+  ASSERT_TRUE(Obj("Gravel1").GetComponent<HeapLineUp>()->linedUp());
+  EXPECT_TRUE(DriveToward(
+      Obj("Roller"), Vec2(x, m.gravelZ.back() - 30.0f), 1.0f, [&] { return Active("RoadCam"); }, 40.0))
+      << HeapsLeft() << " heaps left";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, Mission10LineUpEdgeTest, ::testing::Values(-1.0f, 1.0f));
+
 }  // namespace
 }  // namespace ws
