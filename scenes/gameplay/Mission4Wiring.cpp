@@ -54,7 +54,7 @@ void WireMission4(MissionSite& site) {
   // points at the gap through the closing view.
   site.root.gameObject().AddComponent<HideWhenDone>().markers.push_back(
       {m4.placeArrow, steps::ColliderOff(m4.pipePlace)});
-  ReachWith(site, r.loader.lev4Pipe, kPickerReach);
+  ReachWith(site, r.loader.lev4Pipe, kPickerRaisedReach);
   ReachWith(site, m4.pipePlace, kPickerReach);
   if (site.frame.objective) site.frame.objective->Declare(4, Mission4Steps(r, m4));
 }

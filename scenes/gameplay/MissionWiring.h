@@ -82,6 +82,9 @@ struct ToolReach {
 inline constexpr ToolReach kBucketReach{4.0f, 7.0f};  // the dig stands are 5.9 m from their pits
 inline constexpr ToolReach kCraneReach{5.0f, 9.5f};   // the crane takes a pipe with its magnet 7.5 m ahead
 inline constexpr ToolReach kPickerReach{4.5f, 8.5f};  // the picker lifts mission 5's hydrant 7.8 m ahead
+// A pipe raised on a loader's forks meets the picker's magnet at one height
+// only: 3.4 to 4.4 m ahead of the root across the pipe, 1.4 to 6.4 along it.
+inline constexpr ToolReach kPickerRaisedReach{3.6f, 4.3f};
 inline constexpr ToolReach kHandsReach{0.3f, 1.6f};   // the worker's hammer and hands
 // Declares `reach` for a step target on the site's route guide.
 void ReachWith(MissionSite& site, const Ref<GameObject>& target, ToolReach reach);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MissionSceneFixture.h"
+#include "game/common/RouteGuide.h"
 #include "game/common/StepHints.h"
 #include "game/flow/GameManager.h"
 #include "game/pipework/MagneticpickerControl.h"
@@ -192,6 +193,33 @@ TEST_F(Mission4SceneTest, ThePickerDrivenIntoTheParkedLoaderStopsAtIt) {
     EXPECT_LT(furthest, -2.0f) << "the picker got into the loader";
     EXPECT_GT(furthest, -7.0f) << "it came up against the loader";
     EXPECT_LT(glm::distance(Obj("Loader").transform().position(), loader), 0.05f);
+  }
+}
+
+// The route the picker is shown ends where it takes the pipe: stood at its end
+// facing the pipe, the magnet lowered picks it off the forks. From where the
+// picker takes over and from across the road beyond the crossing.
+TEST_F(Mission4SceneTest, FromTheRoutesEndThePickerReachesThePipe) {
+  const std::vector<Vec2> starts{Vec2(0.0f), Vec2(150.0f, 52.0f)};
+  for (const Vec2 start : starts) {
+    SCOPED_TRACE("from " + std::to_string(start.x) + ", " + std::to_string(start.y));
+    StartMission(4);
+    ParkTheLoader();
+    ASSERT_TRUE(StepUntil([&] { return Drive("MagnetPicker").driverControl(); }, 3.2));
+    if (start != Vec2(0.0f)) Place("MagnetPicker", scene::Pose{{start.x, -2.159f, start.y}, 0.0f});
+    RouteGuide& guide = *engine.FindObjectOfType<RouteGuide>();
+    guide.PlanNow();
+    ASSERT_TRUE(guide.hasRoute());
+    ASSERT_EQ(guide.target(), &Pipe());
+    const Vec2 end = guide.route().back();
+    const Vec3 pipeAt = Pipe().transform().position();
+    const Vec2 to = Vec2(pipeAt.x, pipeAt.z) - end;
+    Place("MagnetPicker", scene::Pose{{end.x, -2.159f, end.y}, glm::degrees(std::atan2(to.x, to.y))});
+    EXPECT_EQ(Hints().hint(), StepHints::Hint::None) << "in reach at " << end.x << ", " << end.y;
+    EXPECT_TRUE(HoldUntil(
+        "ExcvatorArm", -1.0f, [&] { return OnTheMagnet(); }, 4.0))
+        << "the magnet came down beside the pipe from " << end.x << ", " << end.y << ", " << glm::length(to)
+        << " m off";
   }
 }
 
