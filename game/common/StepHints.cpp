@@ -7,6 +7,7 @@
 #include "game/common/CameraDirector.h"
 #include "game/common/ControlAxes.h"
 #include "game/common/Driving.h"
+#include "game/common/DropMark.h"
 #include "game/common/ParkingGuide.h"
 #include "game/flow/MissionObjective.h"
 #include "platform/core/Engine.h"
@@ -26,6 +27,14 @@ bool Names(const std::vector<std::string>& list, std::string_view name) {
 
 bool IsDriveAxis(std::string_view n) {
   return n == DriveAxis::kThrottle || n == DriveAxis::kSteering || n == DriveAxis::kHandbrake;
+}
+
+// Whether the machine is making way towards a place `toPlace` off, on the ground.
+bool Closing(const VehicleController& v, Vec3 toPlace, float minSpeed) {
+  const Vec3 f = v.transform().forward();
+  const Vec2 heading(f.x, f.z), way(toPlace.x, toPlace.z);
+  if (glm::length(heading) < 1e-6f || glm::length(way) < 1e-3f) return false;
+  return v.speed() * glm::dot(glm::normalize(heading), glm::normalize(way)) > minSpeed;
 }
 
 float Yaw(const Transform& t) {
@@ -190,6 +199,7 @@ void StepHints::Update() {
     // The reach is worked out either way: it picks the controls to highlight.
     const Hint reach = Reach(driven, *step);
     if (hint_ == Hint::None) hint_ = reach;
+    if (hint_ == Hint::None) hint_ = Lower(driven, *step);
   }
   Show(driven >= 0 ? step : nullptr);
 }
@@ -318,19 +328,60 @@ StepHints::Hint StepHints::Reach(int driven, const ObjectiveStep& step) {
     far_ = true;
     return verdict(Hint::None);
   }
-  if (p.x > band.farthest + slack) return verdict(Hint::OutOfReach);
+  if (p.x > band.farthest + slack) {
+    if (Closing(*m.vehicle, d, closingSpeed)) {
+      far_ = true;
+      return verdict(Hint::None);
+    }
+    return verdict(Hint::OutOfReach);
+  }
   // An arm that cannot swing reaches only along its own line, ahead.
   if (!swings) {
     const Transform& body = m.vehicle->transform();
     const Vec3 right = body.right();
     const Vec2 side = glm::length(Vec2(right.x, right.z)) > 1e-3f ? glm::normalize(Vec2(right.x, right.z)) : toward;
-    if (std::abs(glm::dot(d, right)) > slackAlong(side) || glm::dot(d, body.forward()) < 0.0f)
+    if (std::abs(glm::dot(d, right)) > slackAlong(side) || glm::dot(d, body.forward()) < 0.0f) {
+      if (Closing(*m.vehicle, d, closingSpeed)) {
+        far_ = true;
+        return verdict(Hint::None);
+      }
       return verdict(Hint::OutOfReach);
+    }
   }
   if (p.x < band.nearest - slack) return verdict(Hint::TooClose);
   inReach_ = true;
   reachedPlace_ = place;
   needsStick_ = !reach.AtWithLastJointAsIs(p.y).Holds(p.x, slack - held);
+  return Hint::None;
+}
+
+// A load (or loaded bucket) held over the step's place but above what it must
+// meet counts for nothing yet, and the drop mark is already green: say to lower it.
+StepHints::Hint StepHints::Lower(int driven, const ObjectiveStep& step) {
+  const HintMachine& m = machines[static_cast<size_t>(driven)];
+  if (!m.tool || !WorksArm(step, m)) return Hint::None;
+  const GameObject* load = LoadOn(m);
+  if (!load && !(m.carrying && m.carrying())) return Hint::None;
+  Vec3 spot = m.tool->position() - Vec3(0.0f, m.toolDrop, 0.0f);
+  float low = spot.y - m.toolRadius, slack = m.toolRadius;
+  if (load)
+    if (const auto box = DrawnBounds(*load, renderers_)) {
+      spot = 0.5f * (box->lo + box->hi);
+      low = box->lo.y;
+      slack = std::max(slack, 0.5f * std::min(box->hi.x - box->lo.x, box->hi.z - box->lo.z));
+    }
+  for (const Ref<GameObject>& t : step.targets) {
+    const GameObject* place = t.get();
+    if (!place || !place->activeInHierarchy() || !DropMark::OnPlace(*place, spot, slack, colliders_)) continue;
+    float top = -1e30f;
+    for (const Collider* c : colliders_)  // OnPlace gathered them
+      if (c->enabled())
+        if (const auto box = ColliderBox(*c)) top = std::max(top, box->hi.y);
+    if (top > -1e29f && low > top + lowerMargin) {
+      lowerText_ = load ? kLowerLoad : kLowerBucket;
+      return Hint::Lower;
+    }
+  }
   return Hint::None;
 }
 
@@ -365,6 +416,10 @@ void StepHints::Show(const ObjectiveStep* step) {
       case Hint::TooClose:
         text = kTooClose;
         drive();
+        break;
+      case Hint::Lower:
+        text = lowerText_;
+        focus_.push_back(ArmAxis::kArm);
         break;
       case Hint::None:
         if (far_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct HintMachine {
   // Magnet machines: what hangs under `hanger` other than these parts is a load.
   Ref<Transform> hanger;
   std::vector<Ref<Transform>> hangerParts;
+  // A bucket: whether it holds a load to set down (unset: it never does).
+  std::function<bool()> carrying;
 
   bool HasArm() const { return swingBase && tool && !joints.empty(); }
 };
@@ -81,7 +84,9 @@ class StepHints : public Component {
   static constexpr const char* kBlocked = "Blocked: reverse and steer round";
   // Held while backing up, reversing would push on into what holds it.
   static constexpr const char* kBlockedBacking = "Blocked: drive forward and steer round";
-  enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked, Parking };
+  static constexpr const char* kLowerBucket = "Lower the bucket onto the place";
+  static constexpr const char* kLowerLoad = "Lower the load onto the place";
+  enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked, Parking, Lower };
 
   Ref<MissionObjective> objective;
   std::vector<HintMachine> machines;
@@ -100,6 +105,12 @@ class StepHints : public Component {
   // before the line says otherwise: braking pitches it and rolls it on a little.
   float reachHysteresis = 0.5f;
   float teleportMetres = 1.0f;  // a swing axis moved this far in a frame was put there, not driven
+  // Driving towards the place this fast, the player is already doing what
+  // "drive closer" would say: the step's own text stays.
+  float closingSpeed = 0.3f;
+  // A load or loaded bucket over the place but higher than this over what it
+  // must meet is told to come down.
+  float lowerMargin = 0.1f;
 
   Hint hint() const { return hint_; }
   // The measured reach of machine `i` (empty for one without an arm).
@@ -115,6 +126,7 @@ class StepHints : public Component {
   Hint Blockage(int driven);
   Hint Reach(int driven, const ObjectiveStep& step);
   Hint Parking(int driven, const ObjectiveStep& step);
+  Hint Lower(int driven, const ObjectiveStep& step);
   bool LoadTouches(const HintMachine& m, const GameObject& load);
   void Show(const ObjectiveStep* step);
 
@@ -129,6 +141,7 @@ class StepHints : public Component {
   bool blocked_ = false;
   bool backing_ = false;  // the throttle that got it blocked was reverse
   const char* parkingText_ = "";
+  const char* lowerText_ = "";
   bool needsStick_ = false;
   bool far_ = false;                          // an arm step's place lies far beyond the reach
   bool inReach_ = false;                      // an arm step's place is in reach

@@ -5,6 +5,7 @@
 #include "game/common/ControlAxes.h"
 #include "game/common/DropMark.h"
 #include "game/common/StepHints.h"
+#include "game/excavation/Digging.h"
 #include "platform/core/Engine.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/MissionWiring.h"
@@ -64,6 +65,7 @@ std::vector<HintMachine> Machines(const MissionRigs& r) {
     m.joints = {{e.lBow, 0, a.minLBow, a.maxLBow}, {e.arm, 0, a.minArm, a.maxArm}};
     m.tool = e.hand;
     m.toolRadius = kExcavatorRig.bucketTriggerRadius;
+    m.carrying = [digging = e.digging] { return digging && digging->carrying(); };
     m.armAxes = {ArmAxis::kBody, ArmAxis::kArm, ArmAxis::kForeArm};
     out.push_back(std::move(m));
   }

@@ -10,6 +10,8 @@
 #include "game/common/DropMark.h"
 #include "game/common/ParkingGuide.h"
 #include "game/common/StepHints.h"
+#include "game/excavation/Digging.h"
+#include "game/excavation/ExcavatorControl.h"
 #include "game/flow/ControlHighlight.h"
 #include "game/flow/MissionObjective.h"
 #include "platform/physics/Collider.h"
@@ -341,6 +343,114 @@ TEST_F(ReachAidsSceneTest, ALoadCaughtOnSomethingSaysLiftTheLoad) {
   EXPECT_EQ(Hints().hint(), Hint::Blocked) << "nothing on the magnet";
   Release();
   engine.Destroy(wall);
+}
+
+// A loaded bucket swung over the dump place but held above it counts for
+// nothing yet: the line says to lower it and the boom pulses, until it meets the place.
+TEST_F(ReachAidsSceneTest, ALoadedBucketHeldOverThePlaceIsToldToComeDown) {
+  StartMission(6);
+  Place("Excavator", kMap.mission6.digStand);
+  Steps(2);
+  ExcavatorControl& arm = *Obj("Excavator").GetComponent<ExcavatorControl>();
+  Digging& dig = *arm.hand->gameObject().GetComponent<Digging>();
+  const auto boom = [&] { return Folded(arm.lBow->localEulerAngles().x); };
+  const auto swing = [&] { return Folded(arm.body->localEulerAngles().y); };
+  ASSERT_TRUE(HoldUntil(
+      "ExcvatorArm", -1.0f, [&] { return dig.carrying(); }, 8.0));
+  EXPECT_NE(Hints().hint(), Hint::Lower) << "over the dig spot, not the step's place";
+  StepSeconds(1.2);
+  const MapLayout::ExcavatorWork& w = kMap.excavatorWork;
+  ASSERT_TRUE(MoveJoint("ExcvatorArm", boom, w.carryBoom));
+  ASSERT_TRUE(MoveJoint("ExcvatorBody", swing, w.dumpSwing));
+  Steps(2);
+  const std::string step = Objective().LineText();
+  ASSERT_NE(step.find("Dump the load"), std::string::npos) << step;
+  EXPECT_EQ(Hints().hint(), Hint::Lower);
+  EXPECT_EQ(Objective().ShownText(), step.substr(0, step.find(':') + 2) + StepHints::kLowerBucket);
+  EXPECT_TRUE(Highlights("BoomDownButton"));
+  EXPECT_FALSE(Highlights("DriveStick"));
+  // Swung off the place it is only carried: the line keeps the step.
+  ASSERT_TRUE(MoveJoint("ExcvatorBody", swing, 0.5f * w.dumpSwing));
+  Steps(2);
+  EXPECT_NE(Hints().hint(), Hint::Lower);
+  ASSERT_TRUE(MoveJoint("ExcvatorBody", swing, w.dumpSwing));
+  Steps(2);
+  EXPECT_EQ(Hints().hint(), Hint::Lower);
+  ASSERT_TRUE(HoldUntil(
+      "ExcvatorArm", -1.0f, [&] { return !dig.carrying(); }, 8.0))
+      << "lowering dumps it";
+  Steps(1);
+  EXPECT_NE(Hints().hint(), Hint::Lower);
+}
+
+// A load on the magnet held over the place, high, is told to come down; low over it, or beside it, is not.
+TEST_F(ReachAidsSceneTest, ALoadOnTheMagnetHeldHighOverThePlaceIsToldToComeDown) {
+  struct Case {
+    float above;  // the load's underside over the place's top
+    float aside;  // metres off the place
+    bool lower;
+  };
+  const std::vector<Case> cases{{3.0f, 0.0f, true}, {0.02f, 0.0f, false}, {3.0f, 12.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.above) + " m up, " + std::to_string(c.aside) + " m aside");
+    StartMission(7);
+    Steps(2);
+    const HintMachine& m = Of("MobileMagnetCrane");
+    GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine("MobileMagnetCrane")));
+    ASSERT_TRUE(place);
+    float top = -1e30f;
+    for (const Collider* col : place->GetComponentsInChildren<Collider>())
+      if (col->enabled())
+        if (const auto box = ColliderBox(*col)) top = std::max(top, box->hi.y);
+    ASSERT_GT(top, -1e29f);
+    // The load is put over the place by hand: the hint reads where it hangs, not how it got there.
+    GameObject& pipe = scene::Node(engine, "HeldPipe", m.hanger.get());
+    const Vec3 p = place->transform().position();
+    pipe.transform().SetPosition(Vec3(p.x + c.aside, top + c.above + 0.3f, p.z));
+    scene::Rod(pipe.transform(), "PipeBody", Vec3(0.0f), 0.6f, 4.0f, 0, scene::kPalette.pipe);
+    ASSERT_EQ(LoadOn(m), &pipe);
+    Steps(1);
+    EXPECT_EQ(Hints().hint() == Hint::Lower, c.lower);
+    EXPECT_EQ(Objective().ShownText().find(StepHints::kLowerLoad) != std::string::npos, c.lower);
+    engine.Destroy(pipe);
+  }
+}
+
+// Driving the load towards its place is what "drive closer" would ask: the
+// step's own text stays while the machine closes in, and the hint comes back
+// once it stops short.
+TEST_F(ReachAidsSceneTest, OutOfReachIsNotSaidWhileTheMachineDrivesTowardsThePlace) {
+  StartMission(5);
+  Steps(2);
+  GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine("MagnetPicker")));
+  ASSERT_TRUE(place);
+  StandOff("MagnetPicker", *place, 12.0f);
+  Steps(1);
+  EXPECT_EQ(Hints().hint(), Hint::OutOfReach) << "standing short";
+  const std::string step = Objective().LineText();
+  Hold(DriveAxis::kThrottle, 1.0f);
+  bool said = false, closed = false;
+  for (int i = 0; i < 60; ++i) {  // a second of driving at it
+    Steps(1);
+    if (Obj("MagnetPicker").GetComponent<VehicleController>()->speed() > 0.5f) {
+      closed = true;
+      said = said || Hints().hint() == Hint::OutOfReach;
+    }
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(said);
+  EXPECT_EQ(Objective().ShownText(), step);
+  EXPECT_TRUE(Highlights("DriveStick"));
+  Release();
+  Hold(DriveAxis::kHandbrake, 1.0f);
+  StepSeconds(3.0);
+  Release();
+  Steps(2);
+  if (Hints().PlaceFor(static_cast<size_t>(Machine("MagnetPicker"))) == place &&
+      glm::length(Vec2(place->transform().position().x - Of("MagnetPicker").swingBase->position().x,
+                       place->transform().position().z - Of("MagnetPicker").swingBase->position().z)) > 9.0f) {
+    EXPECT_EQ(Hints().hint(), Hint::OutOfReach) << "stopped short again";
+  }
 }
 
 // Only the controls the step needs pulse; the rest keep the colour they were built in.
