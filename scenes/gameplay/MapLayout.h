@@ -219,7 +219,7 @@ struct MapLayout {
     scene::Pose van{{100.0f, -2.15f, 112.5f}, 90.0f};    // facing the depot's east gate
     scene::Pose loader{{100.0f, -2.22f, 119.0f}, 0.0f};  // clear of the shed, facing road C
     scene::Pose mixture{{120.0f, -2.1f, 106.0f}, 0.0f};
-    scene::Pose roller{{110.0f, -2.1f, 106.0f}, 0.0f};
+    scene::Pose roller{{110.0f, -2.1f, 106.0f}, 90.0f};  // facing the way out east, past where the mixer stood
   } vehicles;
 
   // Poses other parts of the game put things at (the start-up and later task scripts).

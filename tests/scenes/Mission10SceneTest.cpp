@@ -106,8 +106,8 @@ TEST_F(Mission10SceneTest, ThreePoursThenTheRollerFlattensTheGravelAndTheRoadIsS
 }
 
 // What stands in the roller's way once the mixer has made its last pour: a
-// solid hit by a ray along the lane, or one standing up from the ground where
-// the roller turns off road C onto the strip.
+// solid hit by a ray along the lane or out of the yard ahead of the roller, or
+// one standing up from the ground where the roller turns off road C onto the strip.
 TEST_F(Mission10SceneTest, AfterTheLastPourTheRollersLaneAndTheWayOntoTheStripAreOpen) {
   for (int i = 0; i < 3; ++i) {
     PourAt(i);
@@ -128,6 +128,16 @@ TEST_F(Mission10SceneTest, AfterTheLastPourTheRollersLaneAndTheWayOntoTheStripAr
       const Vec3 from(m.gravelX + dx, g + h, northEnd);
       EXPECT_EQ(obstacle(world.Raycast(from, Vec3(0.0f, 0.0f, -1.0f), northEnd - pastLast)), "")
           << "across the lane at " << dx << " m, " << h << " m up";
+    }
+  // The roller's way out of the yard, straight ahead of it for 12 m (it once
+  // faced the parked magnet crane and had to back away first).
+  const Transform& roller = Obj("Roller").transform();
+  const Vec3 ahead = glm::normalize(Vec3(roller.forward().x, 0.0f, roller.forward().z));
+  for (float dx : {-1.1f, 0.0f, 1.1f})
+    for (float h : {0.4f, 1.5f}) {
+      const Vec3 side(ahead.z, 0.0f, -ahead.x);
+      const Vec3 from = roller.position() + ahead * 2.5f + side * dx + Vec3(0.0f, h, 0.0f);
+      EXPECT_EQ(obstacle(world.Raycast(from, ahead, 12.0f)), "") << "ahead of the roller, " << dx << " m aside";
     }
   // The turn off road C (its south kerb at z 132) onto the strip's west half,
   // and the verge between the strip and road D: nothing stands up from the ground.
