@@ -136,4 +136,21 @@ float HalfWidthOf(const GameObject& root, float fallback) {
   return half > 0.0f ? half : fallback;
 }
 
+float FrontOf(const GameObject& root, float fallback) {
+  const Rigidbody* body = root.GetComponent<Rigidbody>();
+  if (!body) return fallback;
+  float front = 0.0f;
+  const Transform& frame = root.transform();
+  for (const BoxCollider* box : root.GetComponentsInChildren<BoxCollider>()) {
+    if (box->isTrigger || box->attachedRigidbody() != body) continue;
+    const ColliderGeometry g = box->geometry();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 s((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+      front =
+          std::max(front, frame.InverseTransformPoint(box->transform().TransformPoint(g.center + 0.5f * s * g.size)).z);
+    }
+  }
+  return front > 0.0f ? front : fallback;
+}
+
 }  // namespace ws::obstacles

@@ -33,6 +33,8 @@ void MachinePoses(const Engine& engine, const GameObject* except, std::vector<Ve
 // Half the width of a machine's body (its root's colliders across its local
 // x), or the walker's radius; `fallback` when it has neither.
 float HalfWidthOf(const GameObject& root, float fallback);
+// How far its solid parts reach ahead of its root (the loader's tines too), or `fallback`.
+float FrontOf(const GameObject& root, float fallback);
 
 }  // namespace obstacles
 }  // namespace ws

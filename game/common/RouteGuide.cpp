@@ -148,6 +148,7 @@ void RouteGuide::PlanNow() {
     player_ = Ref<GameObject>(player);
     walking_ = player->GetComponent<WalkingCharacter>() != nullptr;
     clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walking_ ? 0.1f : bodyMargin);
+    front_ = walking_ ? 0.0f : obstacles::FrontOf(*player, fallbackHalfWidth);
     LayMachines();
   }
   const Vec2 at = Ground(player->transform());
@@ -205,7 +206,27 @@ Vec2 RouteGuide::PointAlong(float metres) const {
   return route_.back();
 }
 
+void RouteGuide::DrawStand(bool show) {
+  GameObject* s = standMark.get();
+  if (!s) return;
+  const GameObject* t = target_.get();
+  show = show && t && route_.size() >= 2 &&
+         std::ranges::any_of(reaches_, [t](const Reach& r) { return r.target.get() == t; });
+  if (show) {
+    const Vec2 dir = route_.back() - route_[route_.size() - 2];
+    const bool along = glm::length(dir) > 1e-5f;
+    const float yaw = along ? glm::degrees(std::atan2(dir.x, dir.y)) : 0.0f;
+    // Where the machine's front comes to, standing at the route's end.
+    const Vec2 end = route_.back() + (along ? front_ * glm::normalize(dir) : Vec2(0.0f));
+    s->transform().SetPositionAndRotation(Vec3(end.x, band.groundY + markHeight, end.y),
+                                          QuatFromEuler(Vec3(0.0f, yaw, 0.0f)));
+  }
+  if (s->activeSelf() != show) s->SetActive(show);
+  standShown_ = show;
+}
+
 void RouteGuide::HideMarks() {
+  if (standShown_) DrawStand(false);
   if (!marksShown_) return;
   for (const Ref<GameObject>& m : marks)
     if (GameObject* o = m.get(); o && o->activeSelf()) o->SetActive(false);
@@ -239,6 +260,7 @@ void RouteGuide::Draw(Vec2 at) {
     if (o->activeSelf() != show) o->SetActive(show);
   }
   marksShown_ = shown > 0;
+  DrawStand(true);
 }
 
 void RouteGuide::Update() {
@@ -268,6 +290,7 @@ void RouteGuide::Update() {
     player_ = Ref<GameObject>(player);
     walking_ = player->GetComponent<WalkingCharacter>() != nullptr;
     clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walking_ ? 0.1f : bodyMargin);
+    front_ = walking_ ? 0.0f : obstacles::FrontOf(*player, fallbackHalfWidth);
     LayMachines();
     replan = true;
   }

@@ -31,6 +31,9 @@ class RouteGuide : public Component {
   Ref<ObjectiveBeacons> beacons;
   Ref<MiniMap> miniMap;
   std::vector<Ref<GameObject>> marks;  // the pool of marks laid along the route, pointing along +z
+  // Laid across the route's end when it stops short of a target a tool takes
+  // (SetReach): where the machine stops to reach it. Its +z along the route.
+  Ref<GameObject> standMark;
 
   Vec2 areaMin{0.0f}, areaMax{0.0f};  // the ground the grid covers
   float cellSize = 0.5f;
@@ -104,6 +107,7 @@ class RouteGuide : public Component {
   void Track(Vec2 at);
   void Draw(Vec2 at);
   void HideMarks();
+  void DrawStand(bool show);
   Vec2 PointAlong(float metres) const;
 
   std::vector<Reach> reaches_;
@@ -129,6 +133,8 @@ class RouteGuide : public Component {
   float alongOffset_ = 0.0f;  // metres into it
   float remaining_ = 0.0f;
   bool marksShown_ = false;
+  bool standShown_ = false;
+  float front_ = 0.0f;  // the player's solid parts ahead of its root: the stand bar lies there
   std::vector<Vec3> mapLine_;
   std::vector<GameObject*> targets_;
   int plans_ = 0;

@@ -23,6 +23,9 @@ struct RouteGuideValues {
   // Cyan: apart from the road's yellow and white lines, the machines' yellow and the green goals.
   Vec4 markColor{0.15f, 0.85f, 1.0f, 0.95f};
   Vec3 markGlow{0.05f, 0.45f, 0.6f};
+  // The stand bar across the route's end, where a machine stops to reach its target with its tool.
+  Vec3 standBarSize{3.2f, 0.03f, 0.4f};
+  Vec3 standSideSize{0.3f, 0.03f, 2.0f};  // short rails back from its ends: a stop box's open mouth
   Vec4 mapLineColor{0.15f, 0.85f, 1.0f, 1.0f};
   float mapLineFraction = 0.02f;
 };
@@ -56,6 +59,14 @@ RouteGuide& BuildRouteGuide(Engine& engine, GameObject& host, MissionObjective& 
     mark.SetActive(false);
     guide.marks.emplace_back(mark);
   }
+  GameObject& stand = scene::Node(engine, "RouteStand", nullptr);
+  scene::Glow(stand.transform(), "StopBar", PrimitiveMesh::Box, Vec3(0.0f), v.standBarSize, v.markColor, v.markGlow);
+  for (const float side : {-1.0f, 1.0f})
+    scene::Glow(stand.transform(), "Rail", PrimitiveMesh::Box,
+                Vec3(side * 0.5f * (v.standBarSize.x - v.standSideSize.x), 0.0f, -0.5f * v.standSideSize.z),
+                v.standSideSize, v.markColor, v.markGlow);
+  stand.SetActive(false);
+  guide.standMark = stand;
   return guide;
 }
 

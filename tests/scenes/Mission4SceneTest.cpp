@@ -196,14 +196,18 @@ TEST_F(Mission4SceneTest, ThePickerDrivenIntoTheParkedLoaderStopsAtIt) {
   }
 }
 
-// The route the picker is shown ends where it takes the pipe: stood at its end
-// facing the pipe, the magnet lowered picks it off the forks. From where the
-// picker takes over and from across the road beyond the crossing.
+// The route the picker is shown ends where it takes the pipe, with a stand bar
+// where its front comes to: stood at its end facing the pipe, the magnet
+// lowered picks it off the forks. From where the picker takes over and from
+// across the road beyond the crossing.
 TEST_F(Mission4SceneTest, FromTheRoutesEndThePickerReachesThePipe) {
   const std::vector<Vec2> starts{Vec2(0.0f), Vec2(150.0f, 52.0f)};
   for (const Vec2 start : starts) {
     SCOPED_TRACE("from " + std::to_string(start.x) + ", " + std::to_string(start.y));
     StartMission(4);
+    Steps(2);
+    EXPECT_FALSE(engine.FindObjectOfType<RouteGuide>()->standMark->activeSelf())
+        << "a place to drive onto has no stand bar";
     ParkTheLoader();
     ASSERT_TRUE(StepUntil([&] { return Drive("MagnetPicker").driverControl(); }, 3.2));
     if (start != Vec2(0.0f)) Place("MagnetPicker", scene::Pose{{start.x, -2.159f, start.y}, 0.0f});
@@ -213,6 +217,15 @@ TEST_F(Mission4SceneTest, FromTheRoutesEndThePickerReachesThePipe) {
     ASSERT_EQ(guide.target(), &Pipe());
     const Vec2 end = guide.route().back();
     const Vec3 pipeAt = Pipe().transform().position();
+    // The stand bar lies across the route's end, where the picker's front comes to.
+    Steps(1);
+    GameObject* stand = guide.standMark.get();
+    ASSERT_TRUE(stand);
+    EXPECT_TRUE(stand->activeSelf());
+    const Vec3 bar = stand->transform().position();
+    const float barToPipe = glm::length(Vec2(pipeAt.x - bar.x, pipeAt.z - bar.z));
+    EXPECT_LT(barToPipe, glm::length(Vec2(pipeAt.x, pipeAt.z) - end)) << "the bar lies ahead of the route's end";
+    EXPECT_NEAR(glm::length(Vec2(bar.x, bar.z) - end), 2.3f, 0.4f) << "at the picker's front";
     const Vec2 to = Vec2(pipeAt.x, pipeAt.z) - end;
     Place("MagnetPicker", scene::Pose{{end.x, -2.159f, end.y}, glm::degrees(std::atan2(to.x, to.y))});
     EXPECT_EQ(Hints().hint(), StepHints::Hint::None) << "in reach at " << end.x << ", " << end.y;
