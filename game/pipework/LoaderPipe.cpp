@@ -18,6 +18,7 @@ void LoaderPipe::TakeOnMagnet(GameObject& magnet) {
   Transform* holder = magnet.transform().parent();
   // The magnet swinging off the pipe and back onto it must not start the lift over.
   if (holder && transform().parent() == holder) return;
+  if (GameObject* solid = Solid.get()) solid->SetActive(false);
   transform().SetParent(holder, true);
   Tweener& tweens = Tweener::Of(engine());
   tweens.MoveLocal(transform(), MPos, kMoveSeconds);

@@ -17,6 +17,7 @@ class LoaderPipe : public Component {
   Ref<GameObject> Detector;
   Ref<GameObject> PickerCam;
   Ref<GameObject> AnimCam;
+  Ref<GameObject> Solid;  // solid with the loader while on its forks; off once the magnet has it
 
   static constexpr float kMoveSeconds = 1.0f;
   static constexpr float kCompleteAfter = 3.0f;

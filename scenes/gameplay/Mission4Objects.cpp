@@ -69,6 +69,7 @@ Mission4Objects BuildMission4Objects(Engine& engine, Transform& missionRoot, con
     task.MRot = v.MRot;
     task.Detector = detector;
     task.AnimCam = cam;
+    task.Solid = loader.lev4PipeSolid;
     o.pipeTask = task;
   }
   return o;

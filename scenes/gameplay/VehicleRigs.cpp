@@ -366,8 +366,13 @@ LoaderRig BuildLoader(Engine& engine, const scene::Pose& pose, float groundTop) 
   GameObject& lev4 = scene::Node(engine, "Lev4Pipe", &f, Vec3(0.0f, 0.45f, 0.75f));
   scene::Rod(lev4.transform(), "Pipe", Vec3(0.0f), 0.7f, 4.0f, 0, p.pipe);
   scene::Trigger(lev4, Vec3(4.0f, 0.7f, 0.7f));
+  // Its ends stand out beyond the loader: solid with it, so another machine
+  // turning close by meets them instead of sweeping through.
+  GameObject& lev4Solid = scene::Node(engine, "PipeSolid", &lev4.transform());
+  scene::Solid(lev4Solid, Vec3(4.0f, 0.7f, 0.7f)).addsInertia = false;
   lev4.SetActive(false);
   rig.lev4Pipe = lev4;
+  rig.lev4PipeSolid = lev4Solid;
   GameObject& lev8 = scene::Node(engine, "Lev8Pipes", &f, Vec3(0.0f, 0.4f, 0.75f));
   for (int i = 0; i < 3; ++i) {
     const float y = i < 2 ? 0.0f : 0.52f;

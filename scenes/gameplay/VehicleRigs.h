@@ -110,6 +110,7 @@ struct LoaderRig {
   VehicleShell shell;
   Ref<Transform> forks;
   Ref<GameObject> lev4Pipe, lev8Pipes;
+  Ref<GameObject> lev4PipeSolid;  // the pipe's solid box while it rides the forks
 };
 LoaderRig BuildLoader(Engine& engine, const scene::Pose& pose, float groundTop);
 

@@ -236,5 +236,31 @@ TEST_F(Mission4SceneTest, FromTheRoutesEndThePickerReachesThePipe) {
   }
 }
 
+// The pipe's ends stand out beyond the loader: the picker, its magnet raised
+// clear, driven at one end from the side stops at it instead of sweeping
+// through; once the magnet has the pipe it is no obstacle any more.
+TEST_F(Mission4SceneTest, ThePipesEndOnTheForksStopsThePicker) {
+  ParkTheLoader();
+  ASSERT_TRUE(StepUntil([&] { return Drive("MagnetPicker").driverControl(); }, 3.2));
+  ASSERT_TRUE(MoveJoint(
+      "ExcvatorArm", [&] { return Boom(); }, 69.0f));
+  const Vec3 pipeAt = Pipe().transform().position();
+  // Beside the loader's hull (1.2 m either side of its middle), under the pipe's last 0.5 m.
+  const float x = pipeAt.x + 2.0f + 1.15f - 0.5f;
+  // From the road north of it, past the loader's side (south of the pipe is the garden fence).
+  Place("MagnetPicker", scene::Pose{{x, -2.159f, pipeAt.z + 10.0f}, 180.0f});
+  float nearest = 1e9f;  // the picker's front
+  DriveToward(
+      Picker(), Vec2(x, pipeAt.z - 20.0f), 1.0f,
+      [&] {
+        nearest = std::min(nearest, Picker().transform().position().z - 2.3f);
+        return false;
+      },
+      6.0);
+  EXPECT_FALSE(OnTheMagnet());
+  EXPECT_GT(nearest, pipeAt.z + 0.35f - 0.3f) << "the picker went through the pipe's end";
+  EXPECT_LT(nearest, pipeAt.z + 3.0f) << "it came up to it";
+}
+
 }  // namespace
 }  // namespace ws
