@@ -12,10 +12,13 @@
 #include "game/flow/MissionObjective.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveMeshes.h"
 
 namespace ws {
 
@@ -35,6 +38,25 @@ bool Closing(const VehicleController& v, Vec3 toPlace, float minSpeed) {
   const Vec2 heading(f.x, f.z), way(toPlace.x, toPlace.z);
   if (glm::length(heading) < 1e-6f || glm::length(way) < 1e-3f) return false;
   return v.speed() * glm::dot(glm::normalize(heading), glm::normalize(way)) > minSpeed;
+}
+
+// How far the drawn parts reach round `centre`: unlike a world box, the same
+// however the thing turns (a pipe spinning on its chain).
+float RadiusAbout(const GameObject& object, Vec3 centre, std::vector<MeshRenderer*>& renderers) {
+  object.GetComponentsInChildren<MeshRenderer>(renderers);
+  float radius = 0.0f;
+  for (const MeshRenderer* r : renderers) {
+    if (!r->enabled()) continue;
+    const MeshData& mesh = PrimitiveMeshData(r->mesh);
+    const Mat4& m = r->transform().localToWorldMatrix();
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                       (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                       (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+      radius = std::max(radius, glm::distance(Vec3(m * glm::vec4(local, 1.0f)), centre));
+    }
+  }
+  return radius;
 }
 
 float Yaw(const Transform& t) {
@@ -187,6 +209,9 @@ void StepHints::Update() {
   if (driven != lastDriven_) {
     lastDriven_ = driven;
     reachedPlace_ = nullptr;
+    jointWas_.clear();
+    limitHeld_ = 0.0f;
+    limitShown_ = 1e30f;
     blocked_ = false;
     releasedFor_ = 0.0f;
     headway_.Reset();
@@ -200,6 +225,9 @@ void StepHints::Update() {
     const Hint reach = Reach(driven, *step);
     if (hint_ == Hint::None) hint_ = reach;
     if (hint_ == Hint::None) hint_ = Lower(driven, *step);
+    // What the press in hand does beats what the place asks; a held or caught machine does not.
+    if (AtLimit(driven, *step) && hint_ != Hint::Blocked && hint_ != Hint::LiftLoad && hint_ != Hint::Parking)
+      hint_ = Hint::JointLimit;
   }
   Show(driven >= 0 ? step : nullptr);
 }
@@ -307,10 +335,11 @@ StepHints::Hint StepHints::Reach(int driven, const ObjectiveStep& step) {
   const bool swings = Names(m.armAxes, ArmAxis::kBody);
   const GameObject* load = LoadOn(m);
   const auto loadBox = load ? DrawnBounds(*load, renderers_) : std::nullopt;
+  const float loadRadius = loadBox ? RadiusAbout(*load, 0.5f * (loadBox->lo + loadBox->hi), renderers_) : 0.0f;
   const auto slackAlong = [&](Vec2 way) {
     const auto extent = [&](const DrawnBox& b) {
       const float dx = b.hi.x - b.lo.x, dz = b.hi.z - b.lo.z;
-      return 0.5f * (swings ? std::max(dx, dz) : std::abs(way.x) * dx + std::abs(way.y) * dz);
+      return swings ? loadRadius : 0.5f * (std::abs(way.x) * dx + std::abs(way.y) * dz);
     };
     float slack = m.toolRadius + (swings ? PlaceHalfSize(*place, colliders_) : PlaceHalfAlong(*place, way, colliders_));
     if (loadBox) slack += extent(*loadBox);
@@ -385,6 +414,47 @@ StepHints::Hint StepHints::Lower(int driven, const ObjectiveStep& step) {
   return Hint::None;
 }
 
+// Whether an arm button the player holds drives its joint against a limit it
+// already sits at: the press moves nothing, which reads as the game not answering.
+bool StepHints::AtLimit(int driven, const ObjectiveStep& step) {
+  const HintMachine& m = machines[static_cast<size_t>(driven)];
+  const float dt = time().deltaTime;
+  if (jointWas_.size() != m.joints.size()) jointWas_.assign(m.joints.size(), 1e30f);
+  const bool swings = Names(m.armAxes, ArmAxis::kBody);
+  const TouchControls& input = TouchControls::Of(engine());
+  const char* pressed = nullptr;
+  size_t k = 0;  // the joints go with the arm's axes past the swing, in order
+  for (const std::string& axis : m.armAxes) {
+    if (axis == ArmAxis::kBody) continue;
+    if (k >= m.joints.size()) break;
+    const ReachJoint& j = m.joints[k];
+    const Transform* t = j.joint.get();
+    const float angle = t ? driving::FoldAngle(t->localEulerAngles()[j.axis]) : 0.0f;
+    const float was = jointWas_[k];
+    jointWas_[k++] = angle;
+    const float value = input.GetAxis(axis);
+    if (!t || std::abs(value) < 0.5f || !WorksArm(step, m)) continue;
+    const bool atEnd = angle <= j.min + limitDegrees || angle >= j.max - limitDegrees;
+    if (!atEnd || std::abs(angle - was) > 0.01f) continue;
+    const bool up = value > 0.0f;
+    if (axis == ArmAxis::kForeArm)
+      pressed = up ? kArmOut : kArmIn;
+    else if (axis == ArmAxis::kArm)
+      pressed = swings ? (up ? kBoomUp : kBoomDown) : (up ? kArmUp : kArmDown);
+  }
+  if (pressed) {
+    limitHeld_ += dt;
+    if (limitHeld_ >= limitSeconds) {
+      limitText_ = pressed;
+      limitShown_ = 0.0f;
+    }
+  } else {
+    limitHeld_ = 0.0f;
+    limitShown_ += dt;
+  }
+  return limitShown_ < limitLinger;
+}
+
 void StepHints::Show(const ObjectiveStep* step) {
   MissionObjective& o = *objective;
   focus_.clear();
@@ -420,6 +490,12 @@ void StepHints::Show(const ObjectiveStep* step) {
       case Hint::Lower:
         text = lowerText_;
         focus_.push_back(ArmAxis::kArm);
+        break;
+      case Hint::JointLimit:
+        text = limitText_;
+        for (const std::string& c : step->controls)
+          if (Names(m.armAxes, c)) focus_.push_back(c);
+        if (far_ || !inReach_) drive();  // the arm has given all it has: the machine must move
         break;
       case Hint::None:
         if (far_) {

@@ -86,7 +86,14 @@ class StepHints : public Component {
   static constexpr const char* kBlockedBacking = "Blocked: drive forward and steer round";
   static constexpr const char* kLowerBucket = "Lower the bucket onto the place";
   static constexpr const char* kLowerLoad = "Lower the load onto the place";
-  enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked, Parking, Lower };
+  // A pressed joint already at its limit: the press does nothing, and says why.
+  static constexpr const char* kBoomUp = "Boom fully up";
+  static constexpr const char* kBoomDown = "Boom fully down";
+  static constexpr const char* kArmOut = "Arm fully out";
+  static constexpr const char* kArmIn = "Arm fully in";
+  static constexpr const char* kArmUp = "Arm fully up";  // the picker's one-joint arm
+  static constexpr const char* kArmDown = "Arm fully down";
+  enum class Hint { None, OutOfReach, TooClose, LiftLoad, Blocked, Parking, Lower, JointLimit };
 
   Ref<MissionObjective> objective;
   std::vector<HintMachine> machines;
@@ -111,6 +118,9 @@ class StepHints : public Component {
   // A load or loaded bucket over the place but higher than this over what it
   // must meet is told to come down.
   float lowerMargin = 0.1f;
+  float limitDegrees = 0.5f;   // a joint this near a limit, not moving while pressed, is at it
+  float limitSeconds = 0.15f;  // pressed at its limit this long (a frame with no physics step moves nothing)
+  float limitLinger = 1.0f;    // the limit stays said this long after the press, so a tap reads it
 
   Hint hint() const { return hint_; }
   // The measured reach of machine `i` (empty for one without an arm).
@@ -127,6 +137,7 @@ class StepHints : public Component {
   Hint Reach(int driven, const ObjectiveStep& step);
   Hint Parking(int driven, const ObjectiveStep& step);
   Hint Lower(int driven, const ObjectiveStep& step);
+  bool AtLimit(int driven, const ObjectiveStep& step);
   bool LoadTouches(const HintMachine& m, const GameObject& load);
   void Show(const ObjectiveStep* step);
 
@@ -142,6 +153,11 @@ class StepHints : public Component {
   bool backing_ = false;  // the throttle that got it blocked was reverse
   const char* parkingText_ = "";
   const char* lowerText_ = "";
+  const char* limitText_ = "";
+  float limitHeld_ = 0.0f;       // how long the pressed joint has sat at its limit
+  float limitShown_ = 1e30f;     // since the press at a limit was let go
+  std::vector<float> jointWas_;  // the driven machine's joint angles on the last frame
+
   bool needsStick_ = false;
   bool far_ = false;                          // an arm step's place lies far beyond the reach
   bool inReach_ = false;                      // an arm step's place is in reach

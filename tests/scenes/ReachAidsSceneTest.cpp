@@ -453,6 +453,87 @@ TEST_F(ReachAidsSceneTest, OutOfReachIsNotSaidWhileTheMachineDrivesTowardsThePla
   }
 }
 
+// An arm button held against a limit its joint already sits at moves nothing:
+// the line says so while it is held and a moment after, then gives the step back.
+TEST_F(ReachAidsSceneTest, AJointPressedAtItsLimitSaysSo) {
+  struct Case {
+    int mission;
+    const char* machine;
+    const char* axis;
+    float value;
+    const char* said;
+  };
+  const std::vector<Case> cases{
+      {9, "MobileMagnetCrane", ArmAxis::kForeArm, 1.0f, StepHints::kArmOut},
+      {1, "Excavator", ArmAxis::kForeArm, -1.0f, StepHints::kArmIn},
+      {9, "MobileMagnetCrane", ArmAxis::kArm, 1.0f, StepHints::kBoomUp},
+      {1, "Excavator", ArmAxis::kArm, 1.0f, StepHints::kBoomUp},
+      {5, "MagnetPicker", ArmAxis::kArm, 1.0f, StepHints::kArmUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " " + c.axis + " " + std::to_string(c.value));
+    StartMission(c.mission);
+    Steps(2);
+    if (c.mission == 1) Place("Excavator", kMap.mission1.digStand);
+    GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine(c.machine)));
+    ASSERT_TRUE(place);
+    StandOff(c.machine, *place, 30.0f, 180.0f);  // nothing near to catch the arm on
+    Steps(2);
+    const std::string step = Objective().LineText();
+    Hold(c.axis, c.value);
+    bool early = false;
+    for (int i = 0; i < 6; ++i) {
+      Steps(1);
+      early = early || Hints().hint() == Hint::JointLimit;
+    }
+    EXPECT_FALSE(early) << "the joint moves at first: nothing to say";
+    StepSeconds(8.0);  // to its limit and held there
+    EXPECT_EQ(Hints().hint(), Hint::JointLimit);
+    EXPECT_EQ(Objective().ShownText(), step.substr(0, step.find(':') + 2) + c.said);
+    Release();
+    StepSeconds(0.5);
+    EXPECT_EQ(Hints().hint(), Hint::JointLimit) << "still readable just after the press";
+    StepSeconds(1.0);
+    EXPECT_NE(Hints().hint(), Hint::JointLimit);
+    EXPECT_EQ(Objective().ShownText().find(c.said), std::string::npos);
+    // Pressed the other way it moves off the limit: nothing to say.
+    Hold(c.axis, -c.value);
+    for (int i = 0; i < 30; ++i) {
+      Steps(1);
+      EXPECT_NE(Hints().hint(), Hint::JointLimit);
+    }
+    Release();
+  }
+}
+
+// A pipe turning on the chain changes its box on the ground, not where the
+// crane must stand to set it down: the reach verdict holds while it turns.
+TEST_F(ReachAidsSceneTest, TheReachVerdictHoldsWhileTheLoadTurnsOnItsChain) {
+  for (float metres = 11.0f; metres <= 18.0f; metres += 0.25f) {
+    SCOPED_TRACE(std::to_string(metres) + " m");
+    StartMission(7);
+    Steps(2);
+    const HintMachine& m = Of("MobileMagnetCrane");
+    GameObject* place = Hints().PlaceFor(static_cast<size_t>(Machine("MobileMagnetCrane")));
+    ASSERT_TRUE(place);
+    StandOff("MobileMagnetCrane", *place, metres);
+    StepSeconds(1.0);  // settled on its wheels
+    GameObject& pipe = scene::Node(engine, "HeldPipe", m.hanger.get());
+    const Vec3 tip = m.hanger->position();
+    pipe.transform().SetPosition(Vec3(tip.x, tip.y - 1.0f, tip.z));
+    // As long as a chain mission's pipe: turned, its box shrinks by more than the reach's hysteresis.
+    scene::Rod(pipe.transform(), "PipeBody", Vec3(0.0f), 0.6f, 6.0f, 0, scene::kPalette.pipe);
+    Steps(2);
+    const bool out = Hints().hint() == Hint::OutOfReach;
+    for (float yaw : {20.0f, 45.0f, 70.0f, 90.0f}) {
+      pipe.transform().SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0.0f, 1.0f, 0.0f)));
+      Steps(1);
+      EXPECT_EQ(Hints().hint() == Hint::OutOfReach, out) << "turned " << yaw;
+    }
+    engine.Destroy(pipe);
+  }
+}
+
 // Only the controls the step needs pulse; the rest keep the colour they were built in.
 TEST_F(ReachAidsSceneTest, OnlyTheControlsTheStepNeedsPulse) {
   StartMission(7);
