@@ -295,6 +295,13 @@ void ObjectiveBeacons::Update() {
       if (targets[i] == way_.target) {
         // Along the way round, not through the walls.
         const BeaconView along = ViewOf(*camera, screen, way_.aim + Vec3(0.0f, beaconHeight * 0.5f, 0.0f));
+        // Well in the picture but under the HUD, with the way there drawn in the
+        // open ahead: the route on the ground already leads to it, and an arrow
+        // pushed into a corner beside the buttons only reads as a second target.
+        const bool aimOpen =
+            along.onScreen && open.Contains(along.screen) &&
+            std::ranges::none_of(keepOut_, [&](const ScreenRect& r) { return r.Contains(along.screen); });
+        if (covered && open.Contains(v.screen) && aimOpen) continue;
         offScreen_.push_back({way_.distance, offScreen_.size(), at, along.direction});
         continue;
       }

@@ -103,6 +103,38 @@ TEST_F(HudScreenshotTest, ObjectiveLineBeaconAndEdgeArrowAreWhereThePlayerLooks)
   EXPECT_GT(pic.Count(RectOf("EdgeDistance1"), Light), 40) << "the distance is drawn";
 }
 
+// Driving straight at the dig spot, it passes under the objective line: the
+// route on the ground leads there in the open, so no arrow is pushed into a
+// corner beside the buttons to point the same way.
+TEST_F(HudScreenshotTest, NoEdgeArrowForATargetUnderTheLineThatTheRouteLeadsTo) {
+  WS_REQUIRE_GL();
+  auto backend = MakeOffscreenBackend(engine);
+  StartMission(1);
+  GameObject& excavator = *engine.FindObjectOfType<LevelStartingMechanism>()->Excavator;
+  const Vec3 dig = Obj("DefectedPlace").transform().position();
+  const auto* beacons = engine.FindObjectOfType<ObjectiveBeacons>();
+  int under = 0;
+  for (float metres = 14.0f; metres <= 30.0f; metres += 4.0f) {
+    SCOPED_TRACE(std::to_string(metres) + " m off");
+    const Vec3 from = dig + Vec3(-metres, 0.0f, 0.0f);
+    Place("Excavator", {Vec3(from.x, excavator.transform().position().y, from.z), 90.0f});
+    StepSeconds(0.5);  // the route is planned
+    Shot(*backend, "hud_under_line_" + std::to_string(static_cast<int>(metres)) + ".png");
+    const BeaconView v =
+        ViewOf(*Camera::Current(engine), kScreen, dig + Vec3(0.0f, 0.5f * beacons->beaconHeight, 0.0f));
+    if (!v.onScreen || !RectOf("ObjectivePlate").Contains(v.screen)) continue;
+    ++under;
+    EXPECT_FALSE(Obj("EdgeArrow1").activeSelf())
+        << "arrow at " << RectOf("EdgeArrow1").x << ", " << RectOf("EdgeArrow1").y;
+  }
+  EXPECT_GT(under, 0) << "some stand puts the spot under the line";
+  // Turned away, the arrow still shows the way.
+  Place("Excavator", {Vec3(dig.x - 14.0f, excavator.transform().position().y, dig.z), 270.0f + 40.0f});
+  StepSeconds(0.5);
+  Shot(*backend, "hud_under_line_away.png");
+  EXPECT_TRUE(Obj("EdgeArrow1").activeSelf());
+}
+
 // A step text longer than the plate is drawn smaller, inside it: nothing of it
 // spills onto the scene beside the plate, where the unshrunk line would.
 TEST_F(HudScreenshotTest, ALongStepTextShrinksOntoItsPlate) {
