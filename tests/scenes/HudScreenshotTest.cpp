@@ -11,6 +11,8 @@
 #include "game/common/CameraDirector.h"
 #include "game/common/DropMark.h"
 #include "game/common/StepHints.h"
+#include "game/excavation/Digging.h"
+#include "game/excavation/ExcavatorControl.h"
 #include "game/flow/LevelStartingMechanism.h"
 #include "game/flow/MissionObjective.h"
 #include "game/flow/ObjectiveBeacons.h"
@@ -133,6 +135,30 @@ TEST_F(HudScreenshotTest, NoEdgeArrowForATargetUnderTheLineThatTheRouteLeadsTo) 
   StepSeconds(0.5);
   Shot(*backend, "hud_under_line_away.png");
   EXPECT_TRUE(Obj("EdgeArrow1").activeSelf());
+}
+
+// Mission 6's loaded bucket swung over the yellow place but held high: the
+// mark under it is green and the amber line says to lower it.
+TEST_F(HudScreenshotTest, ALoadedBucketHighOverThePlaceReadsLowerTheBucket) {
+  WS_REQUIRE_GL();
+  auto backend = MakeOffscreenBackend(engine);
+  StartMission(6);
+  Place("Excavator", kMap.mission6.digStand);
+  Steps(2);
+  ExcavatorControl& arm = *Obj("Excavator").GetComponent<ExcavatorControl>();
+  Digging& dig = *arm.hand->gameObject().GetComponent<Digging>();
+  ASSERT_TRUE(HoldUntil(
+      "ExcvatorArm", -1.0f, [&] { return dig.carrying(); }, 8.0));
+  StepSeconds(1.2);
+  ASSERT_TRUE(MoveJoint(
+      "ExcvatorArm", [&] { return Folded(arm.lBow->localEulerAngles().x); }, kMap.excavatorWork.carryBoom));
+  ASSERT_TRUE(MoveJoint(
+      "ExcvatorBody", [&] { return Folded(arm.body->localEulerAngles().y); }, kMap.excavatorWork.dumpSwing));
+  const Picture pic = Shot(*backend, "hud_lower_the_bucket.png");
+  const std::string line = Obj("ObjectiveText").GetComponent<Text>()->text;
+  EXPECT_EQ(line.substr(line.find(':') + 2), StepHints::kLowerBucket) << line;
+  EXPECT_GT(pic.Count(RectOf("ObjectivePlate"), Amber), 5000) << "the plate is amber";
+  EXPECT_TRUE(engine.FindObjectOfType<DropMark>()->over()) << "the mark is green";
 }
 
 // A step text longer than the plate is drawn smaller, inside it: nothing of it
