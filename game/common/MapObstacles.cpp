@@ -118,38 +118,38 @@ void MachinePoses(const Engine& engine, const GameObject* except, std::vector<Ve
   }
 }
 
-float HalfWidthOf(const GameObject& root, float fallback) {
-  if (const auto* walker = root.GetComponent<WalkingCharacter>()) return walker->radius;
+namespace {
+
+// Calls `corner` with each corner of the solid boxes on the root's own body,
+// in the root's frame: the machine's footprint as its colliders give it.
+template <class F>
+bool ForEachBodyCorner(const GameObject& root, F&& corner) {
   const Rigidbody* body = root.GetComponent<Rigidbody>();
-  if (!body) return fallback;
-  float half = 0.0f;
+  if (!body) return false;
   const Transform& frame = root.transform();
   for (const BoxCollider* box : root.GetComponentsInChildren<BoxCollider>()) {
     if (box->isTrigger || box->attachedRigidbody() != body) continue;
     const ColliderGeometry g = box->geometry();
     for (int i = 0; i < 8; ++i) {
       const Vec3 s((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-      const Vec3 local = frame.InverseTransformPoint(box->transform().TransformPoint(g.center + 0.5f * s * g.size));
-      half = std::max(half, std::abs(local.x));
+      corner(frame.InverseTransformPoint(box->transform().TransformPoint(g.center + 0.5f * s * g.size)));
     }
   }
+  return true;
+}
+
+}  // namespace
+
+float HalfWidthOf(const GameObject& root, float fallback) {
+  if (const auto* walker = root.GetComponent<WalkingCharacter>()) return walker->radius;
+  float half = 0.0f;
+  if (!ForEachBodyCorner(root, [&](Vec3 local) { half = std::max(half, std::abs(local.x)); })) return fallback;
   return half > 0.0f ? half : fallback;
 }
 
 float FrontOf(const GameObject& root, float fallback) {
-  const Rigidbody* body = root.GetComponent<Rigidbody>();
-  if (!body) return fallback;
   float front = 0.0f;
-  const Transform& frame = root.transform();
-  for (const BoxCollider* box : root.GetComponentsInChildren<BoxCollider>()) {
-    if (box->isTrigger || box->attachedRigidbody() != body) continue;
-    const ColliderGeometry g = box->geometry();
-    for (int i = 0; i < 8; ++i) {
-      const Vec3 s((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-      front =
-          std::max(front, frame.InverseTransformPoint(box->transform().TransformPoint(g.center + 0.5f * s * g.size)).z);
-    }
-  }
+  if (!ForEachBodyCorner(root, [&](Vec3 local) { front = std::max(front, local.z); })) return fallback;
   return front > 0.0f ? front : fallback;
 }
 
