@@ -258,7 +258,11 @@ StepHints::Hint StepHints::Blockage(int driven) {
   if (driving) {
     releasedFor_ = 0.0f;
     const int sign = v->command.throttle > 0.0f ? 1 : -1;
-    if (headway_.Stalled(dt, at, t.forward(), sign) && !blocked_) {
+    // Throttle against the roll brakes first: a machine stopping to change
+    // direction is not held, and its second of throttle starts once it has.
+    if (static_cast<float>(sign) * v->speed() < -brakingSpeed) {
+      headway_.Reset();
+    } else if (headway_.Stalled(dt, at, t.forward(), sign) && !blocked_) {
       blocked_ = true;
       backing_ = sign < 0;
       anchor_ = at;

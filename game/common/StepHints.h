@@ -102,6 +102,7 @@ class StepHints : public Component {
   float blockSeconds = 1.0f;     // of throttle without headway
   float progressMetres = 0.25f;  // along the heading in that time (or turned `progressDegrees`) is headway
   float progressDegrees = 8.0f;
+  float brakingSpeed = 0.3f;    // m/s still rolling against the throttle: braking to turn round, not held
   float clearMetres = 0.5f;     // a "Blocked" goes once the machine gets this far along its heading either way
   float releaseSeconds = 2.0f;  // a "Blocked" the player has let go of the throttle over goes after this
   // Beyond the arm's reach by more than this, the step's own text leads the

@@ -131,6 +131,12 @@ TEST_F(ReachAidsSceneTest, BlockedIsSaidAfterASecondOfThrottleAgainstAWallForEve
       ASSERT_NE(Hints().hint(), Hint::Blocked) << "driving off freely, after " << (i + 1) * kStep << " s";
     }
     EXPECT_GT(glm::length(Obj(d.machine).transform().position() - from), 2.0f);
+    // Throttle the other way brakes first: stopping and then backing off is no blockage.
+    Hold(DriveAxis::kThrottle, -1.0f);
+    for (int i = 0; i < 150; ++i) {
+      Steps(1);
+      ASSERT_NE(Hints().hint(), Hint::Blocked) << "braking into reverse, after " << (i + 1) * kStep << " s";
+    }
     Release();
 
     Stand(d.machine, kOpen, 0.0f);
