@@ -14,7 +14,6 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PrimitiveMeshes.h"
 #include "platform/ui/Graphics.h"
 
 namespace ws {
@@ -72,20 +71,10 @@ std::optional<DrawnBox> DrawnBounds(const GameObject& object) {
 
 std::optional<DrawnBox> DrawnBounds(const GameObject& object, std::vector<MeshRenderer*>& renderers) {
   DrawnBox box{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
-  object.GetComponentsInChildren<MeshRenderer>(renderers);
-  for (const MeshRenderer* r : renderers) {
-    if (!r->enabled()) continue;
-    const MeshData& mesh = PrimitiveMeshData(r->mesh);
-    const Mat4& m = r->transform().localToWorldMatrix();
-    for (int corner = 0; corner < 8; ++corner) {
-      const Vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
-                       (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                       (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-      const Vec3 world(m * glm::vec4(local, 1.0f));
-      box.lo = glm::min(box.lo, world);
-      box.hi = glm::max(box.hi, world);
-    }
-  }
+  ForEachDrawnCorner(object, renderers, [&](Vec3 world) {
+    box.lo = glm::min(box.lo, world);
+    box.hi = glm::max(box.hi, world);
+  });
   if (box.lo.x > box.hi.x) return std::nullopt;
   return box;
 }

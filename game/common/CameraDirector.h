@@ -10,6 +10,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/render/FollowCamera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveMeshes.h"
 
 namespace ws {
 
@@ -57,6 +59,22 @@ struct DrawnBox {
 std::optional<DrawnBox> DrawnBounds(const GameObject& object);
 // The same with a kept list for the renderers found, so it allocates nothing once grown.
 std::optional<DrawnBox> DrawnBounds(const GameObject& object, std::vector<MeshRenderer*>& renderers);
+// Calls `corner` with every corner, in world space, of every drawn part's mesh
+// box (the walk DrawnBounds makes); `renderers` is the kept list as above.
+template <class F>
+void ForEachDrawnCorner(const GameObject& object, std::vector<MeshRenderer*>& renderers, F&& corner) {
+  object.GetComponentsInChildren<MeshRenderer>(renderers);
+  for (const MeshRenderer* r : renderers) {
+    if (!r->enabled()) continue;
+    const MeshData& mesh = PrimitiveMeshData(r->mesh);
+    const Mat4& m = r->transform().localToWorldMatrix();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 local((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                       (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+      corner(Vec3(m * glm::vec4(local, 1.0f)));
+    }
+  }
+}
 
 // Picks the view of the machine camera on show: the follow pose, the work
 // view (a side view of the arm, the tool and its target) or a high view over

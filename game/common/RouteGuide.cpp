@@ -140,16 +140,22 @@ bool RouteGuide::Retry(Vec2 from) {
   return true;
 }
 
+// A new machine or the worker on foot: its width sets the clearance, and the
+// one it left is an obstacle again.
+void RouteGuide::TakePlayer(GameObject& player) {
+  player_ = Ref<GameObject>(&player);
+  walking_ = player.GetComponent<WalkingCharacter>() != nullptr;
+  clearance_ = obstacles::HalfWidthOf(player, fallbackHalfWidth) + (walking_ ? 0.1f : bodyMargin);
+  front_ = walking_ ? 0.0f : obstacles::FrontOf(player, fallbackHalfWidth);
+  LayMachines();
+}
+
 void RouteGuide::PlanNow() {
   if (!mapRead_) ReadMap();
   GameObject* player = FindPlayer();
   if (!player) return;
   if (player != player_.get()) {
-    player_ = Ref<GameObject>(player);
-    walking_ = player->GetComponent<WalkingCharacter>() != nullptr;
-    clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walking_ ? 0.1f : bodyMargin);
-    front_ = walking_ ? 0.0f : obstacles::FrontOf(*player, fallbackHalfWidth);
-    LayMachines();
+    TakePlayer(*player);
   }
   const Vec2 at = Ground(player->transform());
   GameObject* target = ChooseTarget(at);
@@ -287,11 +293,7 @@ void RouteGuide::Update() {
   }
   bool replan = false;
   if (player != player_.get()) {
-    player_ = Ref<GameObject>(player);
-    walking_ = player->GetComponent<WalkingCharacter>() != nullptr;
-    clearance_ = obstacles::HalfWidthOf(*player, fallbackHalfWidth) + (walking_ ? 0.1f : bodyMargin);
-    front_ = walking_ ? 0.0f : obstacles::FrontOf(*player, fallbackHalfWidth);
-    LayMachines();
+    TakePlayer(*player);
     replan = true;
   }
   // A parked machine that moved (a hand-over, a push) is laid again where it stands.

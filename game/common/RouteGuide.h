@@ -98,6 +98,7 @@ class RouteGuide : public Component {
   GameObject* ChooseTarget(Vec2 from);
   RouteGoal GoalFor(const GameObject& target) const;
   void LayMachines();
+  void TakePlayer(GameObject& player);
   // A new plan from `from`: ahead of the machine first where it goes far.
   void Begin(Vec2 from);
   // The next try after a plan found none: without the start ahead, then further

@@ -18,7 +18,6 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PrimitiveMeshes.h"
 
 namespace ws {
 
@@ -43,19 +42,8 @@ bool Closing(const VehicleController& v, Vec3 toPlace, float minSpeed) {
 // How far the drawn parts reach round `centre`: unlike a world box, the same
 // however the thing turns (a pipe spinning on its chain).
 float RadiusAbout(const GameObject& object, Vec3 centre, std::vector<MeshRenderer*>& renderers) {
-  object.GetComponentsInChildren<MeshRenderer>(renderers);
   float radius = 0.0f;
-  for (const MeshRenderer* r : renderers) {
-    if (!r->enabled()) continue;
-    const MeshData& mesh = PrimitiveMeshData(r->mesh);
-    const Mat4& m = r->transform().localToWorldMatrix();
-    for (int corner = 0; corner < 8; ++corner) {
-      const Vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
-                       (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                       (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-      radius = std::max(radius, glm::distance(Vec3(m * glm::vec4(local, 1.0f)), centre));
-    }
-  }
+  ForEachDrawnCorner(object, renderers, [&](Vec3 world) { radius = std::max(radius, glm::distance(world, centre)); });
   return radius;
 }
 
