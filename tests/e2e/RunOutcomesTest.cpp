@@ -311,8 +311,8 @@ struct RunEndCase {
   std::optional<double> screenshotAt;
   const char* script;  // or nullptr
   int exit;
-  double endsAt;  // unscaled seconds of the last frame; 0: no frame ran
-  const char* logged;
+  double endsAt;       // unscaled seconds of the last frame; 0: no frame ran
+  const char* logged;  // a line starting so must be logged; "" for none
   bool needsGl;
 };
 
@@ -333,7 +333,11 @@ TEST_P(RunEndTest, ARunWithoutAPlayerEndsWhenNothingIsLeftToPlay) {
   if (c.script) options.inputScript = Write("script.txt", c.script);
   ASSERT_EQ(Run(options), c.exit);
   EXPECT_NEAR(engine->time().unscaledTime, c.endsAt, 1.0 / 60.0 + 1e-6);
-  EXPECT_TRUE(engine->log().ContainsPrefix(c.logged)) << c.logged;
+  // An empty `logged` asks for no line: a run that short may log nothing at all
+  // (the failed feed lookups that usually come first arrive when they will).
+  if (*c.logged) {
+    EXPECT_TRUE(engine->log().ContainsPrefix(c.logged)) << c.logged;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
